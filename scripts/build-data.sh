@@ -49,9 +49,9 @@ fi
 # - this script and the settings it passes.
 # A folder that does not exist adds nothing. The code of the index step
 # (scripts/index-files.txt) is left out: scripts/index-data.sh, run last,
-# has a stamp of its own, and then builds the fax-look and blurred-look sets
-# in the data folder's subfolders "fax" and "blur" (scripts/build-fax-data.sh,
-# each with its own stamp).
+# has a stamp of its own, and then builds the fax-look, blurred-look and
+# heavy-fax sets in the data folder's subfolders "fax", "blur" and
+# "faxheavy" (scripts/build-fax-data.sh, each with its own stamp).
 listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
 if [ -f "$listed" ]; then
   mapfile -t folders < "$listed"
@@ -107,7 +107,7 @@ mkdir -p "$data" "$work"
 rm -f "$stamp"
 # The look sets link to this folder's files: a rebuild that stops half-way
 # must not leave them beside half-new files.
-rm -rf "$data/fax" "$data/blur"
+rm -rf "$data/fax" "$data/blur" "$data/faxheavy"
 start=$SECONDS
 step() {
   local name="$1" began=$SECONDS

@@ -12,14 +12,18 @@
 # committed.
 #
 # With --blur-look it builds the same way the set for blurred pages of
-# 240 dpi or less (dictbuild render --blur-look), normally in DATA_DIR/blur.
+# 240 dpi or less (dictbuild render --blur-look), normally in DATA_DIR/blur,
+# and with --heavy-fax-look the set for faxes of heavy print (dictbuild
+# render --heavy-fax-look: 5 variants, 3 reduced, so that each of its three
+# weights is drawn), normally in DATA_DIR/faxheavy.
 #
-# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look]
+# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look | --heavy-fax-look]
 #   DICTBUILD  the dictbuild program (a Release build)
 #   DATA_DIR   the finished data folder (scripts/build-data.sh)
 #   FAX_DIR    the folder to build, normally DATA_DIR/fax
 #   --reduced  fewer samples per class (2 variants instead of 4)
 #   --blur-look  samples drawn as blurred small print instead of faxes
+#   --heavy-fax-look  faxes of print up to three weight steps heavier
 # QUVEL_DATA_THREADS=N runs every step on N worker threads.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,15 +31,17 @@ dictbuild="$1"
 data="$2"
 fax="$3"
 shift 3
-variants=4
+reduced=0
 look=fax
 for option in "$@"; do
   case "$option" in
-    --reduced) variants=2 ;;
+    --reduced) reduced=1 ;;
     --blur-look) look=blur ;;
+    --heavy-fax-look) look=heavy-fax ;;
     *) echo "build-fax-data: unknown option $option" >&2; exit 2 ;;
   esac
 done
+if [ "$look" = heavy-fax ]; then variants=$((reduced ? 3 : 5)); else variants=$((reduced ? 2 : 4)); fi
 threads=()
 if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ ! -f "$data/dict.version" ] || [ ! -f "$data/.build-stamp" ]; then

@@ -155,10 +155,14 @@ int commandRender(Args args) {
   o.flag("--fax-look", "every training sample a fax of body text at 200 dpi (a template set kept apart)", r.faxLook);
   o.flag("--blur-look", "every training sample blurred body text at 200 or 300 dpi (a template set kept apart)",
          r.blurLook);
+  o.flag("--heavy-fax-look", "as --fax-look, of every three variants one a step and one three steps heavier",
+         r.heavyFaxLook);
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
-  if (r.faxLook && r.blurLook) return fail("--fax-look and --blur-look draw two different sets: name one");
+  if (int(r.faxLook) + int(r.blurLook) + int(r.heavyFaxLook) > 1) {
+    return fail("--fax-look, --blur-look and --heavy-fax-look draw different sets: name one");
+  }
   ProgressReport progress;
   r.progress = [&progress](std::size_t done, std::size_t total) {
     progress.update(total ? double(done) / double(total) : 1.0,

@@ -161,9 +161,33 @@ Degradation drawFaxDegradation(SeededRandom& rng, double emPx) { return drawScan
 // Faxes of print a weight heavier keep more of their strokes and read
 // otherwise: the odd variants of a training face's fax-look samples are
 // printed one weight step heavier.
-PrintWeight faxLookWeight(const FontFile& file, int variant) {
+int faxLookSteps(int variant) { return variant % 2 == 1 ? 1 : 0; }
+
+// Faxes of heavy print (black display weights, ink spread by the press)
+// close their counters into blots no lighter sample shows: of every three
+// heavy-fax variants of a training face one is printed at the face's
+// weight, one a weight step heavier and one kHeavyFaxSteps heavier (bold
+// masters, already a step beyond Bold, one step less).
+constexpr int kHeavyFaxSteps = 3;
+
+int heavyFaxLookSteps(const FontFile& file, int variant) {
+  switch (variant % 3) {
+    case 1:
+      return 1;
+    case 2:
+      return file.key.ends_with("-bold") ? kHeavyFaxSteps - 1 : kHeavyFaxSteps;
+    default:
+      return 0;
+  }
+}
+
+PrintWeight lookWeight(const FontFile& file, int variant, bool heavy) {
   PrintWeight weight;
-  if (variant % 2 == 1 && isTrainingRole(file.role)) weight.embolden = weightStep(file);
+  if (!isTrainingRole(file.role)) return weight;
+  const int steps = heavy ? heavyFaxLookSteps(file, variant) : faxLookSteps(variant);
+  if (steps == 0) return weight;
+  const StemGrowth step = weightStep(file);
+  weight.embolden = StemGrowth{step.x * steps, step.y * steps};
   return weight;
 }
 
@@ -200,16 +224,17 @@ struct SampleLook {
   DrawDegradationFn draw;
   bool apart = false;
   SizeChoice size(SeededRandom& rng, int variant, std::uint64_t bucketOffset) const {
-    if (look == Look::Fax) return drawFaxSize(rng);
+    if (look == Look::Fax || look == Look::HeavyFax) return drawFaxSize(rng);
     if (look == Look::Blur) return drawBlurSize(rng);
     return drawSize(rng, variant, bucketOffset);
   }
-  enum class Look { Training, Fax, Blur } look = Look::Training;
+  enum class Look { Training, Fax, Blur, HeavyFax } look = Look::Training;
 };
 
 SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
   if (plan.faxLook) return {drawFaxDegradation, true, SampleLook::Look::Fax};
   if (plan.blurLook) return {drawBlurDegradation, true, SampleLook::Look::Blur};
+  if (plan.heavyFaxLook) return {drawFaxDegradation, true, SampleLook::Look::HeavyFax};
   return {trainingDegradationFn(isJapaneseScriptClass(cls)), false, SampleLook::Look::Training};
 }
 
@@ -263,7 +288,8 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
     const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
     SeededRandom rng(seed);
     const SizeChoice size = look.size(rng, v, bucketOffset);
-    const PrintWeight weight = look.apart ? faxLookWeight(face.file(), v) : drawPrintWeight(face.file(), seed, v);
+    const PrintWeight weight = look.apart ? lookWeight(face.file(), v, look.look == SampleLook::Look::HeavyFax)
+                                          : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
         rng, v, size.emPx, look.draw, weight, cov,
@@ -355,7 +381,8 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
   std::string s = "render revision " + std::to_string(kRenderRevision) + " store " +
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
-                  (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") + "\n";
+                  (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") +
+                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -466,7 +493,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.classes = classes.size();
 
   const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
-                        options.faxLook, options.blurLook};
+                        options.faxLook, options.blurLook, options.heavyFaxLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

@@ -43,6 +43,10 @@ struct RenderOptions {
   // Every sample drawn as blurred body text at 200 or 300 dpi: the store of
   // a set kept apart for low-resolution pages whose narrow gaps blur closed.
   bool blurLook = false;
+  // Drawn as faxLook, but of every three variants of a training face one is
+  // printed at its weight, one a weight step heavier and one three steps
+  // heavier: the store of the set for faxes of heavy print.
+  bool heavyFaxLook = false;
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -62,6 +66,7 @@ struct SamplePlan {
   int pairSamples = 24;
   bool faxLook = false;
   bool blurLook = false;
+  bool heavyFaxLook = false;
 };
 
 // The samples of one class in every face (faces in store order), and what

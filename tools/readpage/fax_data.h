@@ -13,6 +13,9 @@ inline constexpr const char* kFaxDataSubfolder = "fax";
 // The same for the set drawn as blurred small print at low resolution
 // (page_look.h, blurredLowResolution): built and checked like the fax set.
 inline constexpr const char* kBlurDataSubfolder = "blur";
+// The same for the set drawn as faxes of print up to three weight steps
+// heavier (page_look.h, FaxLook::HeavyPrint).
+inline constexpr const char* kHeavyFaxDataSubfolder = "faxheavy";
 // Written last by scripts/build-fax-data.sh: a folder without it was not
 // finished.
 inline constexpr const char* kFaxDataStamp = ".build-stamp";

@@ -79,6 +79,11 @@ constexpr const char* kUsage =
     "               closed are read with the data folder's subfolder \"blur\"\n"
     "               when it holds a finished set (templates drawn as such\n"
     "               print)\n"
+    "  --no-heavy-fax-data  read faxes of heavy print with --data: without\n"
+    "               it, pages stretched from half their rows whose horizontal\n"
+    "               strokes stay but whose heavy print the fax closed up are\n"
+    "               read with the data folder's subfolder \"faxheavy\" when\n"
+    "               it holds a finished set\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -95,6 +100,7 @@ struct Options {
   fs::path faxData;
   bool noFaxData = false;
   bool noBlurData = false;
+  bool noHeavyFaxData = false;
   std::vector<std::string> images;
 };
 
@@ -132,6 +138,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (a == "--no-blur-data") {
       o.noBlurData = true;
+      continue;
+    }
+    if (a == "--no-heavy-fax-data") {
+      o.noHeavyFaxData = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -185,20 +195,21 @@ fs::path faxDataOf(const Options& o, const fs::path& data) {
   return choice.folder;
 }
 
-// The blurred-look set of the run: the data folder's own when it is whole.
-fs::path blurDataOf(const Options& o, const fs::path& data) {
-  if (o.noBlurData) return {};
-  const FaxDataChoice choice = defaultFaxData(data, kBlurDataSubfolder);
+// A look set kept in the data folder: its own when it is whole, none when
+// `skip` (a broken one is said here, once).
+fs::path lookDataOf(bool skip, const fs::path& data, const char* subfolder) {
+  if (skip) return {};
+  const FaxDataChoice choice = defaultFaxData(data, subfolder);
   if (!choice.warning.empty()) std::fprintf(stderr, "readpage: %s\n", choice.warning.c_str());
   return choice.folder;
 }
 
 // The template sets kept apart for pages of a look (empty: none).
 struct LookSets {
-  fs::path fax, blur;
+  fs::path fax, blur, heavyFax;
 };
 
-enum class SetLook { Plain, Fax, Blur };
+enum class SetLook { Plain, Fax, Blur, HeavyFax };
 
 // The engine of one worker, started on the data folder its first page
 // needs. The engine holds one set per process, and a process that read
@@ -214,12 +225,11 @@ class WorkerEngine {
 
   bool hasFaxData() const { return !looks_.fax.empty(); }
   bool hasBlurData() const { return !looks_.blur.empty(); }
+  bool hasHeavyFaxData() const { return !looks_.heavyFax.empty(); }
 
   // Null when the engine was started on another folder.
   EngineSession* sessionFor(SetLook look) {
-    const fs::path& folder = look == SetLook::Fax && hasFaxData()     ? looks_.fax
-                             : look == SetLook::Blur && hasBlurData() ? looks_.blur
-                                                                      : data_;
+    const fs::path& folder = folderOf(look);
     if (!session_) {
       session_.emplace(folder, chineseMode_, corrector_, settings_);
       folder_ = folder;
@@ -228,6 +238,13 @@ class WorkerEngine {
   }
 
  private:
+  const fs::path& folderOf(SetLook look) const {
+    if (look == SetLook::Fax && hasFaxData()) return looks_.fax;
+    if (look == SetLook::Blur && hasBlurData()) return looks_.blur;
+    if (look == SetLook::HeavyFax && hasHeavyFaxData()) return looks_.heavyFax;
+    return data_;
+  }
+
   fs::path data_, folder_;
   LookSets looks_;
   int chineseMode_ = 0;
@@ -246,7 +263,11 @@ PageOutcome failedOutcome(std::string why) {
 // The template set a page is read with: the look is measured only when
 // its set is there.
 SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
-  if (engine.hasFaxData() && pageLostHorizontalStrokes(picture)) return SetLook::Fax;
+  if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
+    const FaxLook fax = pageFaxLook(picture);
+    if (fax == FaxLook::StrokesGone && engine.hasFaxData()) return SetLook::Fax;
+    if (fax == FaxLook::HeavyPrint && engine.hasHeavyFaxData()) return SetLook::HeavyFax;
+  }
   if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {
     return SetLook::Plain;
   }
@@ -348,7 +369,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const LookSets looks{faxDataOf(o, data), blurDataOf(o, data)};
+  const LookSets looks{faxDataOf(o, data), lookDataOf(o.noBlurData, data, kBlurDataSubfolder),
+                       lookDataOf(o.noHeavyFaxData, data, kHeavyFaxDataSubfolder)};
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
     std::string why;

@@ -274,24 +274,31 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
   return look;
 }
 
-bool pageLostHorizontalStrokes(const CPICT_INFO& picture) {
-  if (!measurable(picture)) return false;
+FaxLook pageFaxLook(const CPICT_INFO& picture) {
+  if (!measurable(picture)) return FaxLook::None;
   const RowBytes bytes = rowBytesOf(picture);
   const std::optional<double> paired = pairedRowShare(picture, bytes);
   // The runs are measured only on a page stretched from half its rows:
   // they cost most of the look, and no other page can be picked.
-  if (!paired || *paired < kPairedRowPage) return false;
+  if (!paired || *paired < kPairedRowPage) return FaxLook::None;
   PageLook look;
   look.pairedRows = *paired;
   look.pairedColumns = pairedColumnShare(picture, bytes);
-  if (look.pairedColumns >= kPairedColumnPage) return false;
+  if (look.pairedColumns >= kPairedColumnPage) return FaxLook::None;
   look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
-  return horizontalStrokesGone(look);
+  const FaxLook fax = faxLookOf(look);
+  const bool faxResolution = picture.xResolution > 0 && picture.xResolution <= kHeavyFaxMaxDpi;
+  return fax == FaxLook::HeavyPrint && !faxResolution ? FaxLook::None : fax;
 }
 
-bool horizontalStrokesGone(const PageLook& look) {
-  return look.pairedRows >= kPairedRowPage && look.pairedColumns < kPairedColumnPage &&
-         look.horizontalRunShare < kStrokesGoneShare;
+bool pageLostHorizontalStrokes(const CPICT_INFO& picture) { return pageFaxLook(picture) == FaxLook::StrokesGone; }
+
+FaxLook faxLookOf(const PageLook& look) {
+  if (look.pairedRows < kPairedRowPage || look.pairedColumns >= kPairedColumnPage) return FaxLook::None;
+  if (look.horizontalRunShare < kStrokesGoneShare) return FaxLook::StrokesGone;
+  return look.horizontalRunShare < kHeavyFaxShare ? FaxLook::HeavyPrint : FaxLook::None;
 }
+
+bool horizontalStrokesGone(const PageLook& look) { return faxLookOf(look) == FaxLook::StrokesGone; }
 
 }  // namespace quvel::readpage

@@ -44,6 +44,25 @@ inline constexpr double kStrokesGoneShare = 0.72;
 // A page whose inked columns pair this often was enlarged from a scan at a
 // fraction of its resolution, not faxed.
 inline constexpr double kPairedColumnPage = 0.3;
+// From kStrokesGoneShare up to this share a fax kept its horizontal
+// strokes but not its print's weight: bold and heavy print whose counters
+// the fax closed, which reads better with templates drawn as faxes of
+// heavier print (the data folder's subfolder "faxheavy"); faxes of such
+// print measure up to about 1.1. Above it the horizontal runs outweigh the
+// vertical ones, which no fax of text was seen to do: such a page is left
+// to the ordinary templates.
+inline constexpr double kHeavyFaxShare = 1.15;
+// Faxes are received at about 200 dpi; a page of higher resolution whose
+// rows pair was enlarged from a coarser scan, and reads better with the
+// ordinary templates whatever its runs say.
+inline constexpr int kHeavyFaxMaxDpi = 240;
+
+// Which fax templates, if any, suit a page.
+enum class FaxLook {
+  None,          // not a fax, or one the ordinary templates read best
+  StrokesGone,   // horizontalStrokesGone
+  HeavyPrint,    // rows paired, columns not, run share in the heavy band
+};
 
 // The look of a 1-bit picture; zeros for any other picture or one with
 // fewer inked rows than kLookMinInkedRows. Strokes and columns are measured
@@ -57,6 +76,13 @@ bool horizontalStrokesGone(const PageLook& look);
 // horizontalStrokesGone(measurePageLook(picture)), measuring the runs only
 // when the rows pair often enough for the page to be picked.
 bool pageLostHorizontalStrokes(const CPICT_INFO& picture);
+
+// The fax look of a measured page.
+FaxLook faxLookOf(const PageLook& look);
+
+// faxLookOf(measurePageLook(picture)), measuring columns and runs only when
+// the rows pair, and never HeavyPrint above kHeavyFaxMaxDpi.
+FaxLook pageFaxLook(const CPICT_INFO& picture);
 
 // Blur before thresholding closes the one-pixel gaps between strokes that
 // print scanned sharply keeps: of the white runs that lie between ink on a

@@ -13,6 +13,7 @@
 #include "tools/dictbuild/contact_sheet.h"
 #include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/print_weight.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::dictbuild {
@@ -277,6 +278,40 @@ TEST(RenderScanKindsTest, FaxLookSamplesAreAllStretchedFaxes) {
       EXPECT_TRUE(s.degradation.fax) << std::hex << code << " variant " << int(s.variant);
       EXPECT_EQ(s.dpi, 200) << std::hex << code;
       EXPECT_EQ(s.degradation.emboldened(), s.variant % 2 == 1) << std::hex << code << " variant " << int(s.variant);
+    }
+  }
+}
+
+// A heavy-fax store is drawn as the fax-look one, but of every three
+// variants one is at the face's weight, one a weight step heavier and one
+// three steps heavier (a bold master two, being a step beyond Bold).
+TEST(RenderScanKindsTest, HeavyFaxLookSamplesAreFaxesOfHeavierPrint) {
+  struct Case {
+    const char* face;
+    StemGrowth step;
+    int steps[3];
+  };
+  const Case cases[] = {{"ipa-mincho", kMinchoWeightStep, {0, 1, 3}},
+                        {"noto-sans-bold", kGothicWeightStep, {0, 1, 2}}};
+  const std::vector<CharClass> all = enumerateCharset();
+  auto cls = std::find_if(all.begin(), all.end(), [](const CharClass& c) { return c.code == 0x8ABF; });  // 漢
+  ASSERT_NE(cls, all.end());
+  for (const Case& c : cases) {
+    REQUIRE_FACE(face, c.face);
+    std::vector<std::unique_ptr<FontFace>> faces;
+    faces.push_back(std::move(face));
+    SamplePlan plan;
+    plan.variants = 6;
+    plan.pairSamples = 0;
+    plan.heavyFaxLook = true;
+    const std::vector<SampleRecord> samples = renderClassSamples(faces, *cls, plan, all).samples;
+    ASSERT_GE(samples.size(), 6u) << c.face;
+    for (const SampleRecord& s : samples) {
+      const int steps = c.steps[s.variant % 3];
+      EXPECT_TRUE(s.degradation.fax) << c.face << " variant " << int(s.variant);
+      EXPECT_EQ(s.dpi, 200) << c.face;
+      EXPECT_EQ(s.degradation.emboldenX, steps * c.step.x) << c.face << " variant " << int(s.variant);
+      EXPECT_EQ(s.degradation.emboldenY, steps * c.step.y) << c.face << " variant " << int(s.variant);
     }
   }
 }

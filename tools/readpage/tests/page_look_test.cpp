@@ -15,6 +15,7 @@ struct Print {
   int horizontalRows = 1;   // scan rows of each horizontal stroke; 0: none
   bool doubledRows = true;  // drawn at half the rows and stretched (a fax)
   bool doubledColumns = false;  // drawn at half the columns and widened too
+  int dpi = 200;                // the resolution the file states
 };
 
 // A 1-bit picture of glyph-like shapes at fax resolution: two stems, a
@@ -49,6 +50,7 @@ class GlyphPage {
     record_.bytesPerRow = kBytesPerRow;
     record_.height = height_;
     record_.bitsPerPixel = 1;
+    record_.xResolution = static_cast<std::int16_t>(print.dpi);
   }
   const CPICT_INFO& record() const { return record_; }
 
@@ -84,35 +86,43 @@ class GlyphPage {
   CPICT_INFO record_;
 };
 
-TEST(PageLook, OnlyAFaxWhoseHorizontalStrokesWentOrThinnedIsPicked) {
+// Which templates a page is read with: the fax ones where the fax lost or
+// thinned its horizontal strokes, the heavy-fax ones where it kept them
+// but closed up heavy print, the ordinary ones otherwise.
+TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
   struct Case {
     const char* what;
     Print print;
-    bool picked;
+    FaxLook fax;
   };
   const Case cases[] = {
-      {"a fax whose thin strokes are whole", {2, 1, true, false}, false},
-      {"a fax that lost its horizontal strokes", {2, 0, true, false}, true},
-      {"full resolution, strokes whole", {2, 1, false, false}, false},
-      {"full resolution, horizontal strokes broken", {2, 0, false, false}, false},
+      {"a fax whose horizontal strokes outweigh its stems", {2, 2, true, false}, FaxLook::None},
+      {"a fax that lost its horizontal strokes", {2, 0, true, false}, FaxLook::StrokesGone},
+      {"full resolution, strokes whole", {2, 1, false, false}, FaxLook::None},
+      {"full resolution, horizontal strokes broken", {2, 0, false, false}, FaxLook::None},
       // Heavy print: stems twice as wide, horizontal strokes left thin
       // (bold Mincho) or as heavy as the stems (heavy Gothic).
-      {"a fax of heavy print, horizontal strokes thinner than its stems", {5, 1, true, false}, true},
-      {"heavy print at full resolution", {5, 1, false, false}, false},
-      {"a fax of heavy print, horizontal strokes nearly as heavy as its stems", {5, 2, true, false}, false},
-      {"a scan at half resolution enlarged both ways", {2, 0, true, true}, false},
+      {"a fax of heavy print, horizontal strokes thinner than its stems", {5, 1, true, false}, FaxLook::StrokesGone},
+      {"heavy print at full resolution", {5, 1, false, false}, FaxLook::None},
+      {"a fax of heavy print, horizontal strokes nearly as heavy as its stems", {5, 2, true, false},
+       FaxLook::HeavyPrint},
+      {"the same enlarged to 400 dpi from rows scanned at 200", {5, 2, true, false, 400}, FaxLook::None},
+      {"heavy print enlarged both ways from half resolution", {5, 2, true, true}, FaxLook::None},
+      {"a scan at half resolution enlarged both ways", {2, 0, true, true}, FaxLook::None},
   };
   for (const Case& c : cases) {
     const GlyphPage page(c.print);
     const PageLook look = measurePageLook(page.record());
-    EXPECT_EQ(horizontalStrokesGone(look), c.picked)
-        << c.what << ": rows " << look.pairedRows << ", columns " << look.pairedColumns << ", share "
-        << look.horizontalRunShare;
+    const FaxLook byLook = c.print.dpi > kHeavyFaxMaxDpi ? FaxLook::HeavyPrint : c.fax;
+    EXPECT_EQ(faxLookOf(look), byLook) << c.what << ": rows " << look.pairedRows << ", columns "
+                                       << look.pairedColumns << ", share " << look.horizontalRunShare;
+    EXPECT_EQ(horizontalStrokesGone(look), c.fax == FaxLook::StrokesGone) << c.what;
     if (c.print.doubledRows) {
       EXPECT_GE(look.pairedRows, kPairedRowPage) << c.what;
       EXPECT_EQ(look.pairedColumns >= kPairedColumnPage, c.print.doubledColumns) << c.what;
     }
-    EXPECT_EQ(pageLostHorizontalStrokes(page.record()), c.picked) << c.what;
+    EXPECT_EQ(pageFaxLook(page.record()), c.fax) << c.what;
+    EXPECT_EQ(pageLostHorizontalStrokes(page.record()), c.fax == FaxLook::StrokesGone) << c.what;
   }
 }
 

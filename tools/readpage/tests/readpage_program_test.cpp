@@ -59,34 +59,42 @@ TEST(ReadpageProgram, AMissingDataFolderIsNamedAndNothingIsRead) {
   }
 }
 
-// The data folder's fax-look set is looked at unless a folder is named or
-// --no-fax-data is given; an unfinished one is named and the run goes on
-// with the main set.
-TEST(ReadpageProgram, TheFaxLookSetIsFoundOrNamedOrSwitchedOff) {
+// The data folder's fax-look and heavy-fax sets are looked at unless a fax
+// folder is named or they are switched off; an unfinished one is named and
+// the run goes on with the main set.
+TEST(ReadpageProgram, TheFaxLookSetsAreFoundOrNamedOrSwitchedOff) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / ("readpage-fax-set-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir / "data" / "fax");
+  fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "SysCharSpec.csp").put('\n');
-  fs::create_symlink("../SysCharSpec.csp", dir / "data" / "fax" / "SysCharSpec.csp");  // no stamp: unfinished
+  for (const char* set : {"fax", "faxheavy"}) {
+    fs::create_directories(dir / "data" / set);
+    fs::create_symlink("../SysCharSpec.csp", dir / "data" / set / "SysCharSpec.csp");  // no stamp: unfinished
+  }
   const std::string data = (dir / "data").string(), page = (dir / "missing.png").string();
   struct Case {
     std::vector<std::string> args;
-    bool warned;
+    bool faxWarned, heavyWarned;
   };
   const Case cases[] = {
-      {{"--data", data, page}, true},
-      {{"--data", data, "--no-fax-data", page}, false},
-      {{"--no-fax-data", "--data", data, page}, false},
-      {{"--data", data, "--fax-data", data + "/fax", page}, false},
+      {{"--data", data, page}, true, true},
+      {{"--data", data, "--no-fax-data", page}, false, true},
+      {{"--no-fax-data", "--data", data, page}, false, true},
+      {{"--data", data, "--fax-data", data + "/fax", page}, false, true},
+      {{"--data", data, "--no-heavy-fax-data", page}, true, false},
+      {{"--no-heavy-fax-data", "--no-fax-data", "--data", data, page}, false, false},
   };
   for (const Case& c : cases) {
     const ProgramRun r = runProgram(c.args);
     EXPECT_EQ(r.status, 1) << r.err;  // the page is missing; the options are good
     EXPECT_NE(r.err.find(page + ": does not exist"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(data + "/fax is unfinished") != std::string::npos, c.warned) << r.err;
+    EXPECT_EQ(r.err.find(data + "/fax is unfinished") != std::string::npos, c.faxWarned) << r.err;
+    EXPECT_EQ(r.err.find(data + "/faxheavy is unfinished") != std::string::npos, c.heavyWarned) << r.err;
   }
-  EXPECT_NE(runProgram({"--help"}).out.find("--no-fax-data"), std::string::npos);
+  const std::string help = runProgram({"--help"}).out;
+  EXPECT_NE(help.find("--no-fax-data"), std::string::npos);
+  EXPECT_NE(help.find("--no-heavy-fax-data"), std::string::npos);
   fs::remove_all(dir);
 }
 
