@@ -356,6 +356,13 @@ bool halfTurnLeads(const HalfTurnLead& lead, std::int32_t acceptedUpright, std::
   return accepted || best;
 }
 
+bool quarterTurnLeads(const QuarterTurnLead& lead, std::int32_t acceptedUpright, std::int32_t acceptedTurned,
+                      std::int32_t bestUpright, std::int32_t bestTurned) {
+  const bool accepted = std::int64_t(acceptedTurned) * 100 >= std::int64_t(acceptedUpright) * lead.acceptedPercent;
+  const bool best = std::int64_t(bestTurned) * 100 >= std::int64_t(bestUpright) * lead.bestPercent;
+  return accepted && best;
+}
+
 int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
                        const PaperSample* items, std::size_t count, const HalfTurnLead& lead) {
   if (count == 0) return kPaperDecided;
@@ -397,6 +404,10 @@ int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, st
   const int d = pageWideDecision(tally);
   if (d == kHalfTurn && !halfTurnLeads(lead, tally.acceptedCount[0], tally.acceptedCount[kHalfTurn], tally.best[0],
                                        tally.best[kHalfTurn])) {
+    return kPaperUndecided;
+  }
+  if ((d == 1 || d == 3) && !quarterTurnLeads(kQuarterTurnLead, tally.acceptedCount[0], tally.acceptedCount[d],
+                                              tally.best[0], tally.best[d])) {
     return kPaperUndecided;
   }
   return d < 0 ? kPaperUndecided : decide(angle, d);

@@ -98,6 +98,23 @@ inline constexpr HalfTurnLead kAnyHalfTurn{};
 // The lead asked on a page of doubled rows (a standard-mode fax).
 inline constexpr HalfTurnLead kDoubledRowHalfTurnLead{140, 220};
 
+// What a quarter turn must show against upright before the page-wide vote
+// takes it: its accepted and its best readings as a share (percent) of
+// upright's, both reached. Print whose thin strokes fell apart reads
+// nearly as well on its side as upright, and a near-tie of the tallies
+// would turn an upright page on the strength of a few broken pieces; a page
+// that does lie on its side shows the lead.
+struct QuarterTurnLead {
+  std::int32_t acceptedPercent = 0;
+  std::int32_t bestPercent = 0;
+};
+inline constexpr QuarterTurnLead kQuarterTurnLead{150, 200};
+
+// Whether the quarter turn's tallies (accepted and best readings) lead
+// upright's as `lead` asks.
+bool quarterTurnLeads(const QuarterTurnLead& lead, std::int32_t acceptedUpright, std::int32_t acceptedTurned,
+                      std::int32_t bestUpright, std::int32_t bestTurned);
+
 // Whether the half turn's tallies (accepted and best readings) lead
 // upright's as `lead` asks.
 bool halfTurnLeads(const HalfTurnLead& lead, std::int32_t acceptedUpright, std::int32_t acceptedTurned,
@@ -105,7 +122,8 @@ bool halfTurnLeads(const HalfTurnLead& lead, std::int32_t acceptedUpright, std::
 
 // The page-wide vote over the first `count` items: 1 with *angle written
 // when decided, 1 without a decision when count is 0, 0 undecided (also a
-// half turn without the `lead` it asks), kNoMemory out of memory or a
+// half turn without the `lead` it asks and a quarter turn without
+// kQuarterTurnLead), kNoMemory out of memory or a
 // failed recognition, or the failing result of the recogniser's set-up.
 int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
                        const PaperSample* items, std::size_t count, const HalfTurnLead& lead = kAnyHalfTurn);

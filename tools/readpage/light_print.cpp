@@ -1,5 +1,8 @@
 #include "tools/readpage/light_print.h"
 
+#include "platform/base/bit_row_words.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +14,9 @@ namespace quvel::readpage {
 
 namespace {
 
-// Rows are read a byte (eight pixels) at a time, with the bits of the
-// neighbouring bytes carried in, so that a page costs a pass over its
-// bytes rather than its pixels.
+// Thickening reads its rows a byte (eight pixels) at a time, with the bits
+// of the neighbouring bytes carried in, so that a page costs a pass over
+// its bytes rather than its pixels.
 
 bool isWholeOneBit(const CPICT_INFO& p) {
   return p.bitsPerPixel == 1 && p.pixels != nullptr && p.width > 0 && p.height > 0 && p.bytesPerRow * 8 >= p.width;
@@ -60,21 +63,62 @@ struct InkCounts {
   long lone = 0;
 };
 
-void countRow(const CPICT_INFO& p, int y, const RowBytes& b, InkCounts& c) {
-  const std::uint8_t* row = rowOf(p, y);
-  const std::uint8_t* above = y > 0 ? rowOf(p, y - 1) : nullptr;
-  const std::uint8_t* below = y + 1 < p.height ? rowOf(p, y + 1) : nullptr;
-  for (int i = 0; i < b.count; ++i) {
-    const std::uint8_t v = byteAt(row, i, b);
+// The measure reads its rows as 64-bit words (platform/base/bit_row_words.h),
+// the row above, the row and the row below in hand at once.
+class RowWindow {
+ public:
+  explicit RowWindow(const CPICT_INFO& p)
+      : picture_(p), words_((static_cast<std::size_t>(p.width) + 63) / 64), rows_(3 * words_, 0) {
+    // The row above the first starts white.
+    for (int k = 0; k < 3; ++k) slot_[k] = rows_.data() + static_cast<std::size_t>(k) * words_;
+    load(slot_[1], 0);
+    if (p.height > 1) load(slot_[2], 1);
+  }
+
+  std::size_t words() const { return words_; }
+  const std::uint64_t* above() const { return slot_[0]; }
+  const std::uint64_t* row() const { return slot_[1]; }
+  const std::uint64_t* below() const { return slot_[2]; }
+
+  // Moves the window a row down, so that row() is row `y` (y >= 1).
+  void advanceTo(int y) {
+    std::uint64_t* free = slot_[0];
+    slot_[0] = slot_[1];
+    slot_[1] = slot_[2];
+    slot_[2] = free;
+    if (y + 1 < picture_.height) {
+      load(free, y + 1);
+    } else {
+      std::fill(free, free + words_, std::uint64_t{0});
+    }
+  }
+
+ private:
+  void load(std::uint64_t* words, int y) const { loadBitRowSpan(rowOf(picture_, y), 0, picture_.width, words); }
+
+  const CPICT_INFO& picture_;
+  std::size_t words_;
+  std::vector<std::uint64_t> rows_;
+  std::uint64_t* slot_[3] = {};
+};
+
+void countRow(const RowWindow& w, InkCounts& c) {
+  const std::uint64_t* row = w.row();
+  const std::uint64_t* above = w.above();
+  const std::uint64_t* below = w.below();
+  const std::size_t n = w.words();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint64_t v = row[k];
     if (v == 0) continue;
-    const std::uint8_t up = byteAt(above, i, b);
-    const std::uint8_t left = leftInk(row, i, b);
+    // For each pixel, whether its left (resp. right) neighbour is black:
+    // the last pixel of the word before carried in on the left, the first
+    // of the word after on the right.
+    const std::uint64_t left = (v >> 1) | (k > 0 ? row[k - 1] << 63 : 0);
+    const std::uint64_t right = (v << 1) | (k + 1 < n ? row[k + 1] >> 63 : 0);
     c.ink += std::popcount(v);
     // A run starts at a black pixel whose left (or upper) neighbour is white.
-    c.runs += std::popcount(static_cast<std::uint8_t>(v & ~left));
-    c.runs += std::popcount(static_cast<std::uint8_t>(v & ~up));
-    const std::uint8_t near = left | rightInk(row, i, b) | up | byteAt(below, i, b);
-    c.lone += std::popcount(static_cast<std::uint8_t>(v & ~near));
+    c.runs += std::popcount(v & ~left) + std::popcount(v & ~above[k]);
+    c.lone += std::popcount(v & ~(left | right | above[k] | below[k]));
   }
 }
 
@@ -83,9 +127,17 @@ void countRow(const CPICT_INFO& p, int y, const RowBytes& b, InkCounts& c) {
 StrokeMeasure measureStrokes(const CPICT_INFO& picture) {
   StrokeMeasure m;
   if (!isWholeOneBit(picture)) return m;
-  const RowBytes bytes = rowBytesOf(picture);
   InkCounts c;
-  for (int y = 0; y < picture.height; ++y) countRow(picture, y, bytes, c);
+  try {
+    RowWindow window(picture);
+    countRow(window, c);
+    for (int y = 1; y < picture.height; ++y) {
+      window.advanceTo(y);
+      countRow(window, c);
+    }
+  } catch (const std::bad_alloc&) {
+    return m;  // no room for three rows: nothing measured
+  }
   if (c.ink < kStrokeMinInk || c.runs == 0) return m;
   m.width = static_cast<double>(c.ink) / static_cast<double>(c.runs);
   m.loneShare = static_cast<double>(c.lone) / static_cast<double>(c.ink);

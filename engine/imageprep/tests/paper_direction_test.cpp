@@ -212,6 +212,30 @@ TEST(HalfTurnLeadTest, AHalfTurnNeedsEitherShareOfUprightsTallies) {
   }
 }
 
+TEST(QuarterTurnLeadTest, AQuarterTurnNeedsBothSharesOfUprightsTallies) {
+  struct Case {
+    std::int32_t acceptedUpright, acceptedTurned, bestUpright, bestTurned;
+    bool leads;
+  };
+  // Near-ties of broken light print read upright and on its side, and the
+  // clear leads of a page that lies on its side.
+  const Case cases[] = {
+      {18, 24, 12, 13, false},  // 133 % and 108 %
+      {23, 33, 17, 26, false},  // 143 % and 153 %
+      {11, 16, 4, 11, false},   // 145 %: the best share alone is not enough
+      {8, 9, 2, 5, false},      // 112 %: nor with few samples
+      {12, 18, 5, 10, true},    // both shares reached exactly (150 %, 200 %)
+      {9, 18, 5, 16, true},     // 200 % and 320 %
+      {10, 59, 1, 56, true},    // a clean page on its side
+      {0, 20, 0, 15, true},     // nothing read upright
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quarterTurnLeads(kQuarterTurnLead, c.acceptedUpright, c.acceptedTurned, c.bestUpright, c.bestTurned),
+              c.leads)
+        << c.acceptedUpright << " " << c.acceptedTurned << " " << c.bestUpright << " " << c.bestTurned;
+  }
+}
+
 TEST_F(PaperDirectionTest, AClearHalfTurnIsTakenWithTheDoubledRowLead) {
   imgtest::Pict page;
   letterPage(page.p, kBottom | kRight);  // upside down

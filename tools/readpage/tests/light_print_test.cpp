@@ -84,6 +84,51 @@ TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
   }
 }
 
+// The measure counted pixel by pixel: ink over the runs that start at a
+// black pixel with a white left (resp. upper) neighbour, and the share of
+// ink with no black neighbour.
+StrokeMeasure strokesByPixel(const Bitmap& page, int width, int height) {
+  long ink = 0, runs = 0, lone = 0;
+  const auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && page.black(x, y); };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!at(x, y)) continue;
+      ++ink;
+      runs += !at(x - 1, y) + !at(x, y - 1);
+      lone += !at(x - 1, y) && !at(x + 1, y) && !at(x, y - 1) && !at(x, y + 1);
+    }
+  }
+  StrokeMeasure m;
+  m.width = static_cast<double>(ink) / static_cast<double>(runs);
+  m.loneShare = static_cast<double>(lone) / static_cast<double>(ink);
+  return m;
+}
+
+TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
+  // Widths ending at every bit of a 64-bit word, runs crossing byte and
+  // word boundaries, lone dots on the borders, and padding bits set that
+  // must not count.
+  constexpr int kHeight = 40;
+  for (int phase = 0; phase < 64; ++phase) {
+    const int width = 192 + phase;
+    Bitmap page(width, kHeight, 300);
+    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(phase);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < width; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        if ((seed >> 24) < 150) page.set(x, y);
+      }
+      for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
+        page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      }
+    }
+    const StrokeMeasure want = strokesByPixel(page, width, kHeight);
+    const StrokeMeasure got = measureStrokes(page.record());
+    EXPECT_EQ(got.width, want.width) << "width " << width;
+    EXPECT_EQ(got.loneShare, want.loneShare) << "width " << width;
+  }
+}
+
 TEST(LightPrint, PicturesThatSayNothingAreNeverPicked) {
   Bitmap page = glyphPage(Print::Light, 300);
   CPICT_INFO grey = page.record();
