@@ -1,6 +1,7 @@
 #include "tools/readpage/light_print.h"
 
 #include "platform/base/bit_row_words.h"
+#include "tools/readpage/row_bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,43 +19,21 @@ namespace {
 // of the neighbouring bytes carried in, so that a page costs a pass over
 // its bytes rather than its pixels.
 
-bool isWholeOneBit(const CPICT_INFO& p) {
-  return p.bitsPerPixel == 1 && p.pixels != nullptr && p.width > 0 && p.height > 0 && p.bytesPerRow * 8 >= p.width;
-}
-
-std::uint8_t* rowOf(const CPICT_INFO& p, int y) {
-  return p.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow);
-}
-
-// The bytes of a row that hold pixels and the mask of the pixels of its
-// last byte that lie inside the row's width.
-struct RowBytes {
-  int count = 0;
-  std::uint8_t lastMask = 0xFF;
-};
-
-RowBytes rowBytesOf(const CPICT_INFO& p) {
-  RowBytes b;
-  b.count = (p.width + 7) / 8;
-  if (p.width % 8 != 0) b.lastMask = static_cast<std::uint8_t>(0xFF << (8 - p.width % 8));
-  return b;
-}
-
-// Byte `i` of a row (null: a white row outside the picture), pixels past
-// the row's width cleared.
-std::uint8_t byteAt(const std::uint8_t* row, int i, const RowBytes& b) {
+// Byte `i` of a row (null: a white row outside the picture; a byte outside
+// the row: white), pixels past the row's width cleared.
+std::uint8_t byteOrWhite(const std::uint8_t* row, int i, const RowBytes& b) {
   if (row == nullptr || i < 0 || i >= b.count) return 0;
-  return i + 1 == b.count ? static_cast<std::uint8_t>(row[i] & b.lastMask) : row[i];
+  return byteAt(row, i, b);
 }
 
 // For each pixel of byte `i`, whether its left (resp. right) neighbour is
 // black.
 std::uint8_t leftInk(const std::uint8_t* row, int i, const RowBytes& b) {
-  return static_cast<std::uint8_t>((byteAt(row, i, b) >> 1) | ((byteAt(row, i - 1, b) & 1) << 7));
+  return static_cast<std::uint8_t>((byteOrWhite(row, i, b) >> 1) | ((byteOrWhite(row, i - 1, b) & 1) << 7));
 }
 
 std::uint8_t rightInk(const std::uint8_t* row, int i, const RowBytes& b) {
-  return static_cast<std::uint8_t>((byteAt(row, i, b) << 1) | (byteAt(row, i + 1, b) >> 7));
+  return static_cast<std::uint8_t>((byteOrWhite(row, i, b) << 1) | (byteOrWhite(row, i + 1, b) >> 7));
 }
 
 struct InkCounts {
@@ -168,8 +147,8 @@ bool thickenStrokes(CPICT_INFO& picture) {
     const std::uint8_t* below = y + 1 < picture.height ? rowOf(original, y + 1) : nullptr;
     std::uint8_t* out = rowOf(picture, y);
     for (int i = 0; i < bytes.count; ++i) {
-      const std::uint8_t grown = byteAt(row, i, bytes) | leftInk(row, i, bytes) | rightInk(row, i, bytes) |
-                                 byteAt(above, i, bytes) | byteAt(below, i, bytes);
+      const std::uint8_t grown = byteOrWhite(row, i, bytes) | leftInk(row, i, bytes) | rightInk(row, i, bytes) |
+                                 byteOrWhite(above, i, bytes) | byteOrWhite(below, i, bytes);
       // The padding bits past the row's width stay as they were.
       const std::uint8_t keep = i + 1 == bytes.count ? static_cast<std::uint8_t>(~bytes.lastMask) : 0;
       out[i] = static_cast<std::uint8_t>((out[i] & keep) | (grown & ~keep));

@@ -1,5 +1,7 @@
 #include "tools/readpage/page_look.h"
 
+#include "tools/readpage/row_bytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -12,27 +14,6 @@ namespace {
 // The rows are read a byte (eight pixels) at a time: a page is mostly
 // white, and a pixel at a time cost a sixth of a clean page's reading.
 
-const std::uint8_t* rowOf(const CPICT_INFO& p, int y) {
-  return p.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow);
-}
-
-// The bytes of a row that hold pixels, and the mask of the pixels of its
-// last byte that lie inside the row's width.
-struct RowBytes {
-  int count = 0;
-  std::uint8_t lastMask = 0xFF;
-};
-
-RowBytes rowBytesOf(const CPICT_INFO& p) {
-  RowBytes b;
-  b.count = (p.width + 7) / 8;
-  if (p.width % 8 != 0) b.lastMask = static_cast<std::uint8_t>(0xFF << (8 - p.width % 8));
-  return b;
-}
-
-std::uint8_t byteAt(const std::uint8_t* row, int i, const RowBytes& b) {
-  return i + 1 == b.count ? static_cast<std::uint8_t>(row[i] & b.lastMask) : row[i];
-}
 
 // Any black pixel in the row: the bytes before the last are tested eight
 // at a time (a white page row is nearly always all zeros).
@@ -136,10 +117,6 @@ long longVerticalInk(const CPICT_INFO& p, const RowBytes& b) {
   return ink;
 }
 
-bool measurable(const CPICT_INFO& picture) {
-  return picture.bitsPerPixel == 1 && picture.pixels != nullptr && picture.width > 0 && picture.height > 0 &&
-         picture.bytesPerRow * 8 >= picture.width;
-}
 
 // The look's first half: the share of inked rows that pair; none when the
 // picture has too few inked rows to tell.
@@ -248,7 +225,7 @@ double pairedColumnShare(const CPICT_INFO& p, const RowBytes& b) {
 }  // namespace
 
 double narrowGapShare(const CPICT_INFO& picture) {
-  if (!measurable(picture)) return 1;
+  if (!isWholeOneBit(picture)) return 1;
   const RowBytes bytes = rowBytesOf(picture);
   GapCounts counts;
   for (int y = 0; y < picture.height; ++y) countRowGaps(rowOf(picture, y), bytes, counts);
@@ -264,7 +241,7 @@ bool blurredLowResolution(const CPICT_INFO& picture, const PageLook& look) {
 
 PageLook measurePageLook(const CPICT_INFO& picture) {
   PageLook look;
-  if (!measurable(picture)) return look;
+  if (!isWholeOneBit(picture)) return look;
   const RowBytes bytes = rowBytesOf(picture);
   const std::optional<double> paired = pairedRowShare(picture, bytes);
   if (!paired) return look;
@@ -275,7 +252,7 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
 }
 
 FaxLook pageFaxLook(const CPICT_INFO& picture) {
-  if (!measurable(picture)) return FaxLook::None;
+  if (!isWholeOneBit(picture)) return FaxLook::None;
   const RowBytes bytes = rowBytesOf(picture);
   const std::optional<double> paired = pairedRowShare(picture, bytes);
   // The runs are measured only on a page stretched from half its rows:
