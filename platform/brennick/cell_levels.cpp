@@ -55,4 +55,18 @@ bool wideCellLevelsServe(std::int64_t largestArea) {
 #endif
 }
 
+void addRowPass(std::uint64_t* sums, const std::uint32_t* pass, std::uint32_t length, std::int32_t begin,
+                std::int32_t end) {
+  for (std::int32_t u = begin; u < end; ++u) sums[u] += std::uint64_t{length} * pass[u];
+}
+
+bool wideRowPassServe() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return wideCellLevelsBuilt() && __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
 }  // namespace quvel::brennick::detail

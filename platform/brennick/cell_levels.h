@@ -6,6 +6,9 @@
 //     vectors of doubles (cell_levels_avx2.cpp), for cells whose areas stay
 //     below kWideAreaLimit.
 //   - wideCellLevelsServe: whether the wide path may be taken.
+//   - addRowPass, addRowPassWide, wideRowPassServe: a grid row's pass added
+//     into a row of normalised cells' ink sums, plainly or four cells at a
+//     time, and whether the wide one may be taken.
 
 #include <cstdint>
 
@@ -41,5 +44,19 @@ QUVEL_EXPORT bool wideCellLevelsBuilt();
 // `largestArea`: built, the processor has AVX2, and the area is below
 // kWideAreaLimit.
 QUVEL_EXPORT bool wideCellLevelsServe(std::int64_t largestArea);
+
+// sums[u] += length x pass[u] for u = begin..end - 1: the row pass of one
+// grid row (its cells resampled to the normalised columns) added into a
+// normalised row's ink sums by the length of the grid row inside it.
+QUVEL_EXPORT void addRowPass(std::uint64_t* sums, const std::uint32_t* pass, std::uint32_t length,
+                             std::int32_t begin, std::int32_t end);
+
+// The same sums four cells at a time (exact 64-bit products); only where
+// wideRowPassServe says so.
+QUVEL_EXPORT void addRowPassWide(std::uint64_t* sums, const std::uint32_t* pass, std::uint32_t length,
+                                 std::int32_t begin, std::int32_t end);
+
+// Whether addRowPassWide serves: built, and the processor has AVX2.
+QUVEL_EXPORT bool wideRowPassServe();
 
 }  // namespace quvel::brennick::detail

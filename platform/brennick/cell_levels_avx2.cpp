@@ -61,9 +61,28 @@ void cellLevelsWide(const std::uint64_t* sums, const std::int64_t* columnSpan, c
   if (u < width) cellLevels(sums + u, columnSpan + u, columnInverse + u, rowSpan, width - u, out + u);
 }
 
+void addRowPassWide(std::uint64_t* sums, const std::uint32_t* pass, std::uint32_t length, std::int32_t begin,
+                    std::int32_t end) {
+  // The pass's values widened to 64 bits: the products of their low halves
+  // are the whole products.
+  const __m256i lengths = _mm256_set1_epi64x(length);
+  std::int32_t u = begin;
+  for (; u + 4 <= end; u += 4) {
+    const __m256i values = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pass + u)));
+    auto* at = reinterpret_cast<__m256i*>(sums + u);
+    _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), _mm256_mul_epu32(values, lengths)));
+  }
+  addRowPass(sums, pass, length, u, end);
+}
+
 #else
 
 bool wideCellLevelsBuilt() { return false; }
+
+void addRowPassWide(std::uint64_t* sums, const std::uint32_t* pass, std::uint32_t length, std::int32_t begin,
+                    std::int32_t end) {
+  addRowPass(sums, pass, length, begin, end);
+}
 
 void cellLevelsWide(const std::uint64_t* sums, const std::int64_t* columnSpan, const double* columnInverse,
                     std::int64_t rowSpan, std::int32_t width, std::uint32_t* out) {

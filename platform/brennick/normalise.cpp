@@ -135,6 +135,10 @@ struct Work {
   // coverEnd[y]); the row is blank when the span is empty.
   std::int32_t coverBegin[kGridMax];
   std::int32_t coverEnd[kGridMax];
+  // The normalised columns that grid row y's cover reaches, [passBegin[y],
+  // passEnd[y]): its row pass is written there only (0 elsewhere).
+  std::int32_t passBegin[kGridMax];
+  std::int32_t passEnd[kGridMax];
 
   std::uint8_t& at(std::int32_t x, std::int32_t y) { return cover[y * gridWidth + x]; }
   void clearInk() {
@@ -250,15 +254,15 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   // A row's sums stay below 2^27 (lengths of 2^12 at most, over at most
   // 2^7 cells, times 255): 32-bit arithmetic holds them.
   // Blank grid rows add nothing and are skipped by both passes; in the
-  // others, the normalised columns outside the row's cover span get 0.
+  // others, the normalised columns outside the row's cover span would get
+  // 0, so they are neither written nor added.
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
     if (w.rowBlank(y)) continue;
     const std::uint8_t* row = &w.at(0, y);
     std::uint32_t* pass = &w.rowPass[y * kNormSize];
-    const std::int32_t uBegin = xt.firstOut[w.coverBegin[y]], uEnd = xt.lastOut[w.coverEnd[y] - 1] + 1;
-    std::fill(pass, pass + uBegin, 0u);
-    rowPassFixed(xt, row, uBegin, uEnd, pass);
-    std::fill(pass + uEnd, pass + outWidth, 0u);
+    w.passBegin[y] = xt.firstOut[w.coverBegin[y]];
+    w.passEnd[y] = xt.lastOut[w.coverEnd[y] - 1] + 1;
+    rowPassFixed(xt, row, w.passBegin[y], w.passEnd[y], pass);
   }
   double columnInverse[kNormSize];
   for (std::int32_t u = 0; u < outWidth; ++u) columnInverse[u] = 1.0 / static_cast<double>(xt.span[u]);
@@ -267,14 +271,19 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   const std::int64_t largestArea = *std::max_element(xt.span, xt.span + outWidth) *
                                    *std::max_element(yt.span, yt.span + outHeight) * kFullCover;
   const bool wide = wideCellLevelsServe(largestArea);
+  const bool widePass = wideRowPassServe();
   for (std::int32_t v = 0; v < outHeight; ++v) {
     // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
-    std::uint64_t sums[kNormSize] = {};
+    std::uint64_t sums[kNormSize];
+    std::fill(sums, sums + outWidth, std::uint64_t{0});
     for (std::int32_t t = yt.first[v]; t < yt.first[v + 1]; ++t) {
-      if (w.rowBlank(yt.cell[t])) continue;
-      const std::uint32_t* pass = &w.rowPass[yt.cell[t] * kNormSize];
-      const std::uint32_t length = yt.length[t];
-      for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += std::uint64_t{length} * pass[u];
+      const std::int32_t y = yt.cell[t];
+      if (w.rowBlank(y)) continue;
+      const std::uint32_t* pass = &w.rowPass[y * kNormSize];
+      if (widePass)
+        addRowPassWide(sums, pass, yt.length[t], w.passBegin[y], w.passEnd[y]);
+      else
+        addRowPass(sums, pass, yt.length[t], w.passBegin[y], w.passEnd[y]);
     }
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
     if (wide)

@@ -1,5 +1,6 @@
 // The normalised cells' ink levels: the wide path against the plain one,
-// and the plain one against the exact rounded quotient.
+// and the plain one against the exact rounded quotient; a grid row's pass
+// added into the cells' sums, both ways.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,13 @@
 
 #include "platform/brennick/cell_levels.h"
 
+using quvel::brennick::detail::addRowPass;
+using quvel::brennick::detail::addRowPassWide;
 using quvel::brennick::detail::cellLevels;
 using quvel::brennick::detail::cellLevelsWide;
 using quvel::brennick::detail::kWideAreaLimit;
 using quvel::brennick::detail::wideCellLevelsServe;
+using quvel::brennick::detail::wideRowPassServe;
 
 namespace {
 
@@ -99,4 +103,34 @@ TEST(CellLevels, WidePathGivesThePlainLevels) {
     }
   }
   EXPECT_FALSE(wideCellLevelsServe(kWideAreaLimit));
+}
+
+TEST(CellLevels, RowPassSumsAreTheWholeProductsOnlyInTheirSpan) {
+  std::mt19937_64 random(13);
+  // Pass values up to 2^27 - 1 and lengths up to 2^12 (the normalisation's
+  // largest): their products pass 32 bits. Spans around whole vectors, at
+  // the row's start, inside it and at its end.
+  struct Span {
+    std::int32_t begin, end;
+  };
+  for (const Span span : {Span{0, 0}, Span{0, 1}, Span{0, 4}, Span{3, 8}, Span{5, 22}, Span{1, 48}, Span{0, 48},
+                          Span{44, 48}, Span{47, 48}}) {
+    for (const std::uint32_t length : {1u, 4095u, 4096u}) {
+      std::vector<std::uint32_t> pass(48);
+      for (std::uint32_t& v : pass) v = static_cast<std::uint32_t>(random() % (1u << 27));
+      pass[static_cast<std::size_t>(span.begin) % 48] = (1u << 27) - 1;
+      std::vector<std::uint64_t> before(48);
+      for (std::uint64_t& v : before) v = random() % (std::uint64_t{1} << 40);
+      std::vector<std::uint64_t> expected = before;
+      for (std::int32_t u = span.begin; u < span.end; ++u)
+        expected[static_cast<std::size_t>(u)] += std::uint64_t{length} * pass[static_cast<std::size_t>(u)];
+      std::vector<std::uint64_t> plain = before;
+      addRowPass(plain.data(), pass.data(), length, span.begin, span.end);
+      EXPECT_EQ(plain, expected) << span.begin << ".." << span.end << " length " << length;
+      if (!wideRowPassServe()) continue;
+      std::vector<std::uint64_t> wide = before;
+      addRowPassWide(wide.data(), pass.data(), length, span.begin, span.end);
+      EXPECT_EQ(wide, expected) << span.begin << ".." << span.end << " length " << length;
+    }
+  }
 }
