@@ -101,19 +101,47 @@ struct BoxBits {
   void rowBits(std::int32_t y, std::int32_t width, std::uint64_t (&bits)[kInkWords]) const {
     const std::uint8_t* row = topLeft + static_cast<std::ptrdiff_t>(y) * bytesPerRow;
     const std::int32_t end = bitOffset + width;  // bit position after the last pixel
+    const std::int32_t bytes = (end + 7) / 8;
     // The row's bits by bit position from topLeft (at most 135 of them),
-    // each byte's pixels reversed so that the leftmost is the lowest bit.
+    // eight bytes to a word in their order, each byte's pixels then
+    // reversed so that the leftmost is the lowest bit. Only the row's own
+    // bytes are read; the bits before bitOffset are shifted out below.
     std::uint64_t positions[kInkWords + 1] = {};
-    for (std::int32_t byte = 0; byte * 8 < end; ++byte) {
-      unsigned v = row[byte];
-      if (byte == 0) v &= 0xFFu >> bitOffset;
-      if (byte * 8 + 8 > end) v &= (0xFF00u >> (end - byte * 8)) & 0xFFu;
-      positions[byte / 8] |= std::uint64_t{quvel::reversedBitsInByte(static_cast<std::uint8_t>(v))} << (byte % 8 * 8);
+    for (std::int32_t k = 0; k * 8 < bytes; ++k) {
+      const std::int32_t n = std::min(8, bytes - k * 8);
+      std::uint64_t v = 0;
+      if (n == 8) {
+        std::memcpy(&v, row + k * 8, 8);
+        v = littleEndianWord(v);
+      } else {
+        for (std::int32_t b = 0; b < n; ++b) v |= std::uint64_t{row[k * 8 + b]} << (8 * b);
+      }
+      positions[k] = reverseBitsInBytes(v);
+    }
+    // The pixels from `end` on.
+    const std::int32_t last = end / 64;
+    if (last <= kInkWords) {
+      if (end % 64 != 0) positions[last] &= (std::uint64_t{1} << (end % 64)) - 1;
+      for (std::int32_t k = last + (end % 64 != 0 ? 1 : 0); k <= kInkWords; ++k) positions[k] = 0;
     }
     for (int k = 0; k < kInkWords; ++k) {
       bits[k] = positions[k] >> bitOffset;
       if (bitOffset != 0) bits[k] |= positions[k + 1] << (64 - bitOffset);
     }
+  }
+
+ private:
+  // A word loaded from memory as the eight bytes' values, the first byte
+  // lowest.
+  static std::uint64_t littleEndianWord(std::uint64_t loaded) {
+    if constexpr (std::endian::native == std::endian::little) return loaded;
+    return __builtin_bswap64(loaded);
+  }
+  // Each byte of the word with its bits in reverse order.
+  static std::uint64_t reverseBitsInBytes(std::uint64_t v) {
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+    v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+    return ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
   }
 };
 

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/fixtures/feature_support.h"
 
@@ -211,6 +213,36 @@ TEST(FineFeature, BitOffsetDoesNotMatter) {
       const BitPicture moved = glyph.shifted(dx, 2);
       EXPECT_EQ(fineFeatureOfBox(moved.bits.data(), moved.bytesPerRow, dx, 2, glyph.width, glyph.height), reference)
           << glyph.width << " pixels wide, shift " << dx;
+    }
+  }
+}
+
+TEST(FineFeature, InkBesideTheBoxInItsBytesIsNotRead) {
+  // Boxes whose rows end inside a byte and a word, at each bit offset, with
+  // every pixel left and right of them black, in a picture whose rows end
+  // where the box's last byte does.
+  for (const int width : {5, 37, 64, 71, 121}) {
+    BitPicture glyph(width, 30);
+    glyph.fill(0, 0, width - 1, 2);
+    glyph.fill(0, 0, 1, 29);
+    glyph.fill(width / 2, 10, width - 1, 12);
+    for (int y = 0; y < 30; ++y) glyph.set(y * (width - 1) / 29, y);
+    const FineFeature reference =
+        fineFeatureOfBox(glyph.bits.data(), glyph.bytesPerRow, 0, 0, glyph.width, glyph.height);
+    for (int dx = 0; dx < 8; ++dx) {
+      BitPicture framed(dx + width + 9, 30);
+      framed.fill(0, 0, framed.width - 1, 29);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < width; ++x)
+          if (!quvel::bitPixel(glyph.bits.data() + y * glyph.bytesPerRow, x))
+            quvel::clearBitPixel(framed.bits.data() + y * framed.bytesPerRow, dx + x);
+      // Rows of the box's bytes only: the last byte of each is its end.
+      const int bytes = (dx + width + 7) / 8;
+      std::vector<std::uint8_t> rows(static_cast<std::size_t>(bytes) * 30);
+      for (int y = 0; y < 30; ++y)
+        std::copy_n(framed.bits.data() + y * framed.bytesPerRow, bytes, rows.data() + y * bytes);
+      EXPECT_EQ(fineFeatureOfBox(rows.data(), bytes, dx, 0, width, 30), reference)
+          << width << " pixels wide, offset " << dx;
     }
   }
 }
