@@ -115,20 +115,31 @@ namespace detail {
 // of `earlier` comes first.
 template <class T, class Before>
 T* mergeChains(T* earlier, T* later, Before& before) {
-  T head{};
-  T* tail = &head;
+  // The merged chain grows through the link that `tail` points to (no
+  // node is made for its head).
+  T* merged = nullptr;
+  T** tail = &merged;
   while (earlier != nullptr && later != nullptr) {
     if (before(later, earlier)) {
-      tail->next = later;
+      *tail = later;
       later = later->next;
     } else {
-      tail->next = earlier;
+      *tail = earlier;
       earlier = earlier->next;
     }
-    tail = tail->next;
+    tail = &(*tail)->next;
   }
-  tail->next = earlier != nullptr ? earlier : later;
-  return head.next;
+  *tail = earlier != nullptr ? earlier : later;
+  return merged;
+}
+
+// Whether no node of the ring goes before the node ahead of it.
+template <class T, class Before>
+bool inOrder(const T* sentinel, Before& before) {
+  for (const T* p = sentinel->next; p->next != sentinel; p = p->next) {
+    if (before(p->next, p)) return false;
+  }
+  return true;
 }
 
 }  // namespace detail
@@ -140,6 +151,9 @@ T* mergeChains(T* earlier, T* later, Before& before) {
 template <class T, class Before>
 T* listStableSort(T* sentinel, Before before) {
   if (sentinel == nullptr || sentinel->next == sentinel || sentinel->next->next == sentinel) return sentinel;
+  // A list already in order is what the sort would give (many lists are
+  // sorted again after a step that kept their order).
+  if (detail::inOrder(sentinel, before)) return sentinel;
   // Open the ring into a chain through `next`, then merge runs bottom-up.
   // bins[i] holds a sorted run of 2^i nodes that came before every node of
   // the lower bins.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -38,13 +39,16 @@ struct List {
 };
 
 // The sort must give the order of a stable sort (equal keys keep their order)
-// for every length, including the merge boundaries of the bins.
+// for every length, including the merge boundaries of the bins, and for
+// lists already in order, which are left as they are.
 TEST(CircularList, StableSortMatchesStableSortOnManyLists) {
   std::mt19937 rng(7);
   for (int length = 0; length <= 70; ++length) {
-    for (int keyRange : {1, 3, 1000}) {
+    for (int keyRange : {1, 3, 1000, -3, -1000}) {
       std::vector<int> keys(length);
-      for (int& k : keys) k = static_cast<int>(rng() % keyRange);
+      for (int& k : keys) k = static_cast<int>(rng() % std::abs(keyRange));
+      // A negative range: the keys in order, with ties or without.
+      if (keyRange < 0) std::sort(keys.begin(), keys.end());
       List list(keys);
       dorvane::listStableSort(&list.head, [](const Node* a, const Node* b) { return a->key < b->key; });
 

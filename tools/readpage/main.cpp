@@ -227,6 +227,10 @@ class WorkerEngine {
   bool hasBlurData() const { return !looks_.blur.empty(); }
   bool hasHeavyFaxData() const { return !looks_.heavyFax.empty(); }
 
+  // The look whose folder a page of `look` is read with (Plain when the
+  // look has no set of its own).
+  SetLook setOf(SetLook look) const { return &folderOf(look) == &data_ ? SetLook::Plain : look; }
+
   // Null when the engine was started on another folder.
   EngineSession* sessionFor(SetLook look) {
     const fs::path& folder = folderOf(look);
@@ -288,20 +292,27 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
   const SetLook look = lookOf(*engine, picture.record());
-  if (look == SetLook::Plain) growLightPrint(picture.record());
+  const int set = int(engine->setOf(look));
   EngineSession* started = engine->sessionFor(look);
   if (started == nullptr) {
     PageOutcome outcome;
     outcome.handedBack = true;
+    outcome.set = set;
     return outcome;
   }
+  if (look == SetLook::Plain) growLightPrint(picture.record());
   EngineSession& session = *started;
-  if (!session.error().empty()) return failedOutcome(session.error());
+  if (!session.error().empty()) {
+    PageOutcome failed = failedOutcome(session.error());
+    failed.set = set;
+    return failed;
+  }
   quvel::GHandle dib = packedBitmapOf(picture.record());
   if (dib == nullptr) return failedOutcome("cannot be handed to the engine (out of memory)");
   PageResult r = session.readPage(dib, language);
   quvel::ghFree(dib);
   PageOutcome outcome;
+  outcome.set = set;
   outcome.ok = r.ok;
   outcome.recognition = r.recognition;
   outcome.text = std::move(r.text);

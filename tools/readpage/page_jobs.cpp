@@ -1,6 +1,7 @@
 #include "tools/readpage/page_jobs.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "platform/base/byte_order.h"
@@ -16,15 +20,19 @@ namespace quvel::readpage {
 
 namespace {
 
-// Message: u32 index, u8 ok, u8 recognition status, u8 handed back,
-// u32 text bytes, u32 error bytes, then the text and the error.
-constexpr std::size_t kHeaderBytes = 15;
+// Message: u32 index, u8 ok, u8 recognition status, u8 handed back, u8 set
+// (0xFF none), u32 text bytes, u32 error bytes, then the text and the error.
+constexpr std::size_t kHeaderBytes = 16;
 constexpr std::size_t kOffIndex = 0;
 constexpr std::size_t kOffOk = 4;
 constexpr std::size_t kOffRecognition = 5;
 constexpr std::size_t kOffHandedBack = 6;
-constexpr std::size_t kOffTextBytes = 7;
-constexpr std::size_t kOffErrorBytes = 11;
+constexpr std::size_t kOffSet = 7;
+constexpr std::size_t kOffTextBytes = 8;
+constexpr std::size_t kOffErrorBytes = 12;
+constexpr std::uint8_t kNoSetByte = 0xFF;
+// A page given to a worker: its u32 index.
+constexpr std::size_t kPageOrderBytes = 4;
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -37,13 +45,17 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-struct Worker {
-  pid_t pid = -1;
-  int fd = -1;
-  std::vector<std::uint8_t> pending;
-  std::vector<std::size_t> unreported;  // job indexes in reading order
-  bool handedBack = false;              // the first unreported page was handed back
-};
+// False at the end of the stream (or on an error) before `size` bytes.
+bool readAll(int fd, std::uint8_t* to, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, to + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
 
 // What every worker of a run is given.
 struct WorkerTask {
@@ -52,12 +64,14 @@ struct WorkerTask {
   const PageFunction& read;
 };
 
-[[noreturn]] void workerMain(int fd, const std::vector<std::size_t>& mine, const WorkerTask& task) {
+// Reads the pages the parent gives until it shuts its end for writing.
+[[noreturn]] void workerMain(int fd, const WorkerTask& task) {
   task.startWorker();
-  for (std::size_t i : mine) {
-    const PageOutcome outcome = task.read(task.jobs[i]);
-    if (!writeAll(fd, encodeOutcome(std::uint32_t(i), outcome))) _exit(3);
-    if (outcome.handedBack) break;
+  std::uint8_t order[kPageOrderBytes];
+  while (readAll(fd, order, sizeof order)) {
+    const std::uint32_t i = readLe32(order);
+    if (i >= task.jobs.size()) break;
+    if (!writeAll(fd, encodeOutcome(i, task.read(task.jobs[i])))) _exit(3);
   }
   close(fd);
   // Whatever the engine holds is released when the process ends; exit
@@ -70,35 +84,6 @@ std::string endReason(int status) {
   return "the reader process ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
-// Starts pool[k] on its unreported pages: a child process that keeps
-// only its own pipe. False when no pipe or process could be had (pid -1).
-bool startWorkerProcess(std::vector<Worker>& pool, std::size_t k, const WorkerTask& task) {
-  Worker& w = pool[k];
-  w.pid = -1;
-  w.fd = -1;
-  w.pending.clear();
-  w.handedBack = false;
-  int ends[2];
-  if (pipe(ends) != 0) return false;
-  std::fflush(nullptr);  // nothing buffered is written twice by the child
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    for (const Worker& other : pool) {
-      if (other.fd >= 0) close(other.fd);
-    }
-    workerMain(ends[1], w.unreported, task);
-  }
-  close(ends[1]);
-  if (pid < 0) {
-    close(ends[0]);
-    return false;
-  }
-  w.pid = pid;
-  w.fd = ends[0];
-  return true;
-}
-
 // The end status of a child process.
 int waitForProcess(pid_t pid) {
   int status = 0;
@@ -107,75 +92,210 @@ int waitForProcess(pid_t pid) {
   return status;
 }
 
-// A worker whose pipe ended after it handed a page back is replaced by a
-// new one on its unreported pages.
-void replaceIfHandedBack(std::vector<Worker>& pool, Worker& w, const WorkerTask& task) {
-  if (!w.handedBack || w.unreported.empty()) return;
-  waitForProcess(w.pid);
-  const std::size_t k = std::size_t(&w - pool.data());
-  startWorkerProcess(pool, k, task);  // when it fails (pid -1) its pages fail after the round
-}
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;  // the parent's end of the worker's socket
+  std::vector<std::uint8_t> pending;
+  std::optional<std::size_t> page;  // the page it reads
+  int set = kNoSet;                 // the set of the pages it read
+  bool readAny = false;             // it has reported a page
+};
 
-void collect(std::vector<Worker>& workers, const PageDone& done, const WorkerTask& task) {
-  std::vector<pollfd> fds;
-  for (;;) {
-    fds.clear();
-    for (const Worker& w : workers) {
-      if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
-    }
-    if (fds.empty()) return;
-    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
-    for (const pollfd& p : fds) {
-      if (p.revents == 0) continue;
-      Worker& w = *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
-      std::uint8_t buffer[65536];
-      const ssize_t n = read(w.fd, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        close(w.fd);
-        w.fd = -1;
-        replaceIfHandedBack(workers, w, task);
-        continue;
-      }
-      w.pending.insert(w.pending.end(), buffer, buffer + n);
-      std::uint32_t index = 0;
-      PageOutcome outcome;
-      while (decodeOutcome(w.pending, index, outcome)) {
-        if (outcome.handedBack) {
-          w.handedBack = true;
-          continue;
-        }
-        std::erase(w.unreported, std::size_t(index));
-        done(index, outcome);
-      }
-    }
+// The pages not yet given to a worker: those whose set is unknown, in the
+// order given, and those handed back, by the set they need.
+class PageQueue {
+ public:
+  explicit PageQueue(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) unknown_.push_back(i);
   }
-}
+  bool empty() const { return unknown_.empty() && waiting_.empty(); }
 
-// One round: the pending jobs dealt out to worker processes in turn. A
-// worker that ends before reporting all its pages failed on the first of
-// them, which is reported with the reason; the rest go into `retry`.
-void runRound(const std::vector<std::size_t>& pending, std::size_t workers, const WorkerTask& task,
-              const PageDone& done, std::vector<std::size_t>& retry) {
-  const std::size_t count = std::min(workers, pending.size());
-  std::vector<Worker> pool(count);
-  for (std::size_t k = 0; k < pending.size(); ++k) pool[k % count].unreported.push_back(pending[k]);
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!startWorkerProcess(pool, k, task)) break;
-  }
-  collect(pool, done, task);
-  for (Worker& w : pool) {
-    std::string reason = "no reader process could be started";
-    if (w.pid > 0) reason = endReason(waitForProcess(w.pid));
-    if (w.unreported.empty()) continue;
-    if (w.pid <= 0) {
-      for (std::size_t i : w.unreported) done(i, PageOutcome{false, RecognitionStatus::Failed, {}, reason});
-      continue;
+  // A page handed back waits for a worker of `set` (not kNoSet).
+  void handBack(std::size_t page, int set) { waiting_[set].push_back(page); }
+  // A page taken that no worker could be given goes back to the front.
+  void putBack(std::size_t page, int set) {
+    if (set == kNoSet) {
+      unknown_.push_front(page);
+    } else {
+      waiting_[set].push_front(page);
     }
-    done(w.unreported.front(), PageOutcome{false, RecognitionStatus::Failed, {}, reason});
-    retry.insert(retry.end(), w.unreported.begin() + 1, w.unreported.end());
   }
-}
+
+  // The next page for a worker that read with `set`: one waiting for that
+  // set, else one of unknown set. A worker that has read nothing with a set
+  // takes any page, those waiting first (they need a new worker).
+  std::optional<std::size_t> takeFor(int set, int& pageSet) {
+    pageSet = set;
+    if (set == kNoSet && !waiting_.empty()) {
+      pageSet = waiting_.begin()->first;
+      return takeWaiting(waiting_.begin());
+    }
+    if (const auto it = waiting_.find(set); it != waiting_.end()) return takeWaiting(it);
+    pageSet = kNoSet;
+    if (unknown_.empty()) return std::nullopt;
+    const std::size_t page = unknown_.front();
+    unknown_.pop_front();
+    return page;
+  }
+
+ private:
+  using Waiting = std::map<int, std::deque<std::size_t>>;
+  std::size_t takeWaiting(Waiting::iterator it) {
+    const std::size_t page = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty()) waiting_.erase(it);
+    return page;
+  }
+
+  std::deque<std::size_t> unknown_;
+  Waiting waiting_;
+};
+
+class Dispatch {
+ public:
+  Dispatch(const WorkerTask& task, std::size_t workers, const PageDone& done)
+      : task_(task), workers_(workers), done_(done), queue_(task.jobs.size()) {}
+
+  void run() {
+    fillPool();
+    std::vector<pollfd> fds;
+    while (!pool_.empty()) {
+      fds.clear();
+      for (const Worker& w : pool_) fds.push_back({w.fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+        abandon();
+        return;
+      }
+      for (const pollfd& p : fds) {
+        if (p.revents != 0) serve(p.fd);
+      }
+      std::erase_if(pool_, [](const Worker& w) { return w.fd < 0; });
+      fillPool();
+    }
+  }
+
+ private:
+  // Starts workers on the pages left until the pool is full. When no
+  // worker can be started and none runs, the pages left fail.
+  void fillPool() {
+    while (pool_.size() < workers_ && !queue_.empty()) {
+      int set = kNoSet;
+      const std::size_t page = *queue_.takeFor(kNoSet, set);
+      if (!startWorker(page, set)) {
+        queue_.putBack(page, set);
+        break;
+      }
+    }
+    if (!pool_.empty()) return;
+    while (!queue_.empty()) {
+      int set = kNoSet;
+      const std::size_t page = *queue_.takeFor(kNoSet, set);
+      done_(page, PageOutcome{false, RecognitionStatus::Failed, {}, "no reader process could be started"});
+    }
+  }
+
+  bool startWorker(std::size_t page, int set) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return false;
+    std::fflush(nullptr);  // nothing buffered is written twice by the child
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ends[0]);
+      for (const Worker& other : pool_) close(other.fd);
+      workerMain(ends[1], task_);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+      close(ends[0]);
+      return false;
+    }
+    Worker& w = pool_.emplace_back();
+    w.pid = pid;
+    w.fd = ends[0];
+    give(w, page, set);
+    return true;
+  }
+
+  // Hands `page` to the worker; when it cannot be sent (the worker has
+  // ended) the page goes back to the queue.
+  void give(Worker& w, std::size_t page, int set) {
+    std::uint8_t order[kPageOrderBytes];
+    writeLe32(order, std::uint32_t(page));
+    if (send(w.fd, order, sizeof order, MSG_NOSIGNAL) == ssize_t(sizeof order)) {
+      w.page = page;
+      return;
+    }
+    queue_.putBack(page, set);
+    shutdown(w.fd, SHUT_WR);
+  }
+
+  void serve(int fd) {
+    Worker& w = *std::find_if(pool_.begin(), pool_.end(), [fd](const Worker& x) { return x.fd == fd; });
+    std::uint8_t buffer[65536];
+    const ssize_t n = read(w.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      end(w);
+      return;
+    }
+    w.pending.insert(w.pending.end(), buffer, buffer + n);
+    std::uint32_t index = 0;
+    PageOutcome outcome;
+    while (decodeOutcome(w.pending, index, outcome)) {
+      if (!w.page || *w.page != index) continue;  // not the page it was given
+      w.page.reset();
+      report(w, index, outcome);
+      int set = kNoSet;
+      if (const std::optional<std::size_t> next = queue_.takeFor(w.set, set)) {
+        give(w, *next, set);
+      } else {
+        shutdown(w.fd, SHUT_WR);  // nothing left for its set: it ends
+      }
+    }
+  }
+
+  void report(Worker& w, std::size_t index, const PageOutcome& outcome) {
+    if (!outcome.handedBack) {
+      w.readAny = true;
+      if (outcome.set != kNoSet) w.set = outcome.set;
+      done_(index, outcome);
+      return;
+    }
+    if (w.readAny && outcome.set != kNoSet) {
+      queue_.handBack(index, outcome.set);
+      return;
+    }
+    // A worker that has read nothing keeps every page.
+    done_(index, PageOutcome{false, RecognitionStatus::Failed, {}, "the reader process handed back its first page"});
+  }
+
+  // The worker's stream has ended: the process is waited for, and the page
+  // it was reading fails with the reason.
+  void end(Worker& w) {
+    close(w.fd);
+    w.fd = -1;
+    const int status = waitForProcess(w.pid);
+    if (w.page) done_(*w.page, PageOutcome{false, RecognitionStatus::Failed, {}, endReason(status)});
+  }
+
+  // The workers cannot be watched: each is ended (its stream closed) and
+  // its page and every page left fail.
+  void abandon() {
+    for (Worker& w : pool_) end(w);
+    pool_.clear();
+    while (!queue_.empty()) {
+      int set = kNoSet;
+      const std::size_t page = *queue_.takeFor(kNoSet, set);
+      done_(page, PageOutcome{false, RecognitionStatus::Failed, {}, "the reader processes cannot be watched"});
+    }
+  }
+
+  const WorkerTask& task_;
+  std::size_t workers_;
+  const PageDone& done_;
+  PageQueue queue_;
+  std::vector<Worker> pool_;
+};
 
 }  // namespace
 
@@ -239,6 +359,7 @@ std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& 
   bytes[kOffOk] = outcome.ok ? 1 : 0;
   bytes[kOffRecognition] = std::uint8_t(outcome.recognition);
   bytes[kOffHandedBack] = outcome.handedBack ? 1 : 0;
+  bytes[kOffSet] = outcome.set >= 0 && outcome.set <= kMaxSet ? std::uint8_t(outcome.set) : kNoSetByte;
   writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
   writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
   std::uint8_t* text = bytes.data() + kHeaderBytes;
@@ -256,6 +377,7 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
   outcome.ok = bytes[kOffOk] != 0;
   outcome.recognition = RecognitionStatus(bytes[kOffRecognition]);
   outcome.handedBack = bytes[kOffHandedBack] != 0;
+  outcome.set = bytes[kOffSet] == kNoSetByte ? kNoSet : int(bytes[kOffSet]);
   const char* text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
   outcome.text.assign(text, textBytes);
   outcome.error.assign(text + textBytes, errorBytes);
@@ -265,15 +387,8 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
 
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
                  const PageFunction& read, const PageDone& done) {
-  std::vector<std::size_t> pending(jobs.size());
-  for (std::size_t i = 0; i < jobs.size(); ++i) pending[i] = i;
-  // Every round reports at least one page, so the rounds end.
-  while (!pending.empty()) {
-    std::vector<std::size_t> retry;
-    runRound(pending, std::size_t(std::max(1, workers)), WorkerTask{jobs, startWorker, read}, done, retry);
-    std::sort(retry.begin(), retry.end());
-    pending = std::move(retry);
-  }
+  const WorkerTask task{jobs, startWorker, read};
+  Dispatch(task, std::size_t(std::max(1, workers)), done).run();
 }
 
 }  // namespace quvel::readpage

@@ -2,8 +2,9 @@
 // The pages of a run and the processes that read them.
 //
 // The engine keeps one page state per process, so pages are read in
-// parallel by worker processes, each with its own engine; a worker hands
-// every page's outcome back to the parent through a pipe.
+// parallel by worker processes, each with its own engine. The parent hands
+// a worker one page at a time and the worker hands the page's outcome back,
+// both through a socket the two share.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,11 @@ struct PageJob {
   int pageCount = 1;  // pages of the file
 };
 
+// PageOutcome::set of a page for which no recogniser set was chosen.
+inline constexpr int kNoSet = -1;
+// The largest set number an outcome carries.
+inline constexpr int kMaxSet = 254;
+
 struct PageOutcome {
   bool ok = false;
   RecognitionStatus recognition = RecognitionStatus::Failed;
@@ -29,10 +35,14 @@ struct PageOutcome {
   // Why the page failed; for a page read, what the recognisers told the
   // user about it (empty when nothing).
   std::string error;
-  // The worker did not read the page and ends: it keeps to what it has
-  // started (one recogniser set per process), and the page needs another.
-  // The page and the worker's pages after it go to a new worker.
+  // The worker did not read the page: it keeps to what it has started (one
+  // recogniser set per process), and the page needs another set. The page
+  // goes to a worker of that set.
   bool handedBack = false;
+  // The recogniser set the page was read with or, handed back, needs: a
+  // number from 0 to kMaxSet of the reader's choosing; kNoSet when none was
+  // chosen (the page could not be loaded).
+  int set = kNoSet;
 };
 
 // The name of a page's text file: the file's name without its extension
@@ -52,12 +62,16 @@ using PageFunction = std::function<PageOutcome(const PageJob&)>;
 // Called in the parent for each finished page, in the order they finish.
 using PageDone = std::function<void(std::size_t index, const PageOutcome&)>;
 
-// Reads the jobs in `workers` child processes, each running `startWorker`
-// once before its first page, and reports every page once. A worker that
-// ends abnormally fails the page it was reading, with the reason; its
-// other pages are read again by new workers. A worker that hands a page
-// back (PageOutcome::handedBack) is replaced at once by a new one that
-// starts with that page; a worker's first page is never handed back.
+// Reads the jobs in up to `workers` child processes at a time, each running
+// `startWorker` once before its first page, and reports every page once.
+// A worker is given one page at a time: once it has read a page with a set,
+// a page handed back for that set if there is one, else the next page whose
+// set is not known. A page handed back (PageOutcome::handedBack) waits for a
+// worker of its set; a worker that has neither kind of page left ends, and
+// a new one starts on the pages still waiting. So each set is opened by as
+// few workers as keep the processes busy. A worker's first page must never
+// be handed back (a page handed back so is failed). A worker that ends
+// abnormally fails the page it was reading, with the reason.
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
                  const PageFunction& read, const PageDone& done);
 

@@ -39,13 +39,17 @@ TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
   EXPECT_EQ(got[1].second.error, b.error);
   EXPECT_FALSE(got[0].second.handedBack);
 
+  EXPECT_EQ(got[0].second.set, kNoSet);
+
   PageOutcome back;
   back.handedBack = true;
+  back.set = 3;
   std::vector<std::uint8_t> one = encodeOutcome(3, back);
   std::uint32_t index = 0;
   PageOutcome o;
   ASSERT_TRUE(decodeOutcome(one, index, o));
   EXPECT_TRUE(o.handedBack);
+  EXPECT_EQ(o.set, 3);
 }
 
 TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
@@ -77,7 +81,9 @@ TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
 // Pages of two kinds mixed; a worker reads only pages of the kind of its
 // first page and hands the others back. Every page is read once, by a
 // process that read no page of the other kind, and a handed-back page is
-// never reported as read or failed.
+// never reported as read or failed. Pages of a kind wait for a worker of
+// that kind, so no more than two workers per process slot start: one
+// worker alone reads every page of its kind before the other kind's.
 TEST(PageJobs, HandedBackPagesAreReadByNewWorkers) {
   std::vector<PageJob> jobs;
   const std::string kinds = "aabababbbaab";
@@ -91,6 +97,7 @@ TEST(PageJobs, HandedBackPagesAreReadByNewWorkers) {
           if (!kept) kept = job.path[0];
           PageOutcome o{true, RecognitionStatus::Done, std::to_string(getpid()), ""};
           o.handedBack = *kept != job.path[0];
+          o.set = job.path[0] - 'a';
           return o;
         },
         [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
@@ -101,6 +108,30 @@ TEST(PageJobs, HandedBackPagesAreReadByNewWorkers) {
       kindsOfProcess[o.text].insert(kinds[i]);
     }
     for (const auto& [process, read] : kindsOfProcess) EXPECT_EQ(read.size(), 1u) << workers << " workers";
+    EXPECT_LE(kindsOfProcess.size(), std::size_t(2 * workers)) << workers << " workers";
+    if (workers == 1) {
+      EXPECT_EQ(kindsOfProcess.size(), 2u);
+    }
+  }
+}
+
+// A reader that hands back a worker's first page breaks its promise: the
+// page fails instead of going round the workers for ever.
+TEST(PageJobs, AFirstPageHandedBackFails) {
+  const std::vector<PageJob> jobs{{"a.png", 1, 1}, {"b.png", 1, 1}, {"c.png", 1, 1}};
+  for (int workers : {1, 2}) {
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [] {},
+        [](const PageJob&) {
+          PageOutcome o;
+          o.handedBack = true;
+          o.set = 1;
+          return o;
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    for (const auto& [i, o] : done) EXPECT_FALSE(o.ok || o.handedBack) << i;
   }
 }
 
