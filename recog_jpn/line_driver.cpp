@@ -19,6 +19,7 @@
 #include "recog_jpn/reject_marks.h"
 #include "recog_jpn/segment_path.h"
 #include "recog_jpn/settings.h"
+#include "recog_jpn/thin_bars.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -164,6 +165,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
     const LinePasses& passes = linePasses();
     CPICT_INFO* page = run.page;
     Fld* fld = run.fld;
+    (void)readOnePixelBars(line, head, head->next, !run.vertical());
     for (auto pass : {passes.mergeSplitPass, passes.lookAlikePass, passes.markAndBarPass})
       if (const std::int16_t status = pass(page, fld, line, head, head->next); status != kRcgOk) return status;
     (void)passes.bracketPairPass(page, fld, line, head, head->next, run.direction);

@@ -1,0 +1,66 @@
+// Bars one pixel thick, read as the bar among their candidates.
+
+#include "recog_jpn/thin_bars.h"
+
+#include <algorithm>
+
+#include "records/records.h"
+#include "platform/brennick/candidates.h"
+#include "recog_jpn/code_classes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+// Shorter than this share of the line's standard width, a row of ink is a
+// fragment of a stroke or a speck, not a bar.
+constexpr float kLeastLengthShare = 0.3f;
+
+// Readings that are a bar across the line's middle already: the dashes,
+// and ― ‐ ─ ━, which the dashes must not replace.
+bool readsMiddleBar(std::uint16_t code) {
+  switch (code) {
+    case 0x815C:
+    case 0x815D:
+    case 0x849F:
+    case 0x84AA:
+      return true;
+    default:
+      return isDashCode(code);
+  }
+}
+
+// Whether the row of `bar` lies in the middle half of the height of `n`,
+// a neighbour at least kLeastLetterRows tall: a dash there, where an
+// underscore lies at a letter's foot and an overline at its head. The
+// neighbours stand for the line's middle even on a skewed page.
+constexpr std::int32_t kLeastLetterRows = 4;
+bool acrossMiddleOf(const Recg* bar, const Recg* n) {
+  const std::int32_t h = n->y2 - n->y1 + 1;
+  return h >= kLeastLetterRows && bar->y1 >= n->y1 + h / 4 && bar->y2 <= n->y2 - h / 4;
+}
+
+bool acrossNeighboursMiddle(const Recg* bar, const Recg* head) {
+  return (bar->prev != nullptr && bar->prev != head && acrossMiddleOf(bar, bar->prev)) ||
+         (bar->next != nullptr && bar->next != head && acrossMiddleOf(bar, bar->next));
+}
+
+}  // namespace
+
+bool isOnePixelBar(std::int32_t length, std::int32_t thickness, std::int32_t standard) {
+  return thickness == 1 && standard > 0 && static_cast<float>(length) >= kLeastLengthShare * static_cast<float>(standard);
+}
+
+int readOnePixelBars(const TextLine* line, Recg* head, Recg* first, bool horizontal) {
+  if (line == nullptr || head == nullptr || !horizontal) return 0;
+  int changed = 0;
+  for (Recg* b = first; b != nullptr && b != head; b = b->next) {
+    if (!isOnePixelBar(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, line->stdWidth) || readsMiddleBar(b->codes[0])) continue;
+    if (!acrossNeighboursMiddle(b, head)) continue;
+    const int count = std::clamp<int>(b->candidateCount, 0, kRecgCandidates);
+    const std::uint16_t* bar = std::find_if(b->codes, b->codes + count, isDashCode);
+    if (bar != b->codes + count && setcode2cand(b, *bar) == 0) ++changed;
+  }
+  return changed;
+}
+
+}  // namespace quvel::kestrun
