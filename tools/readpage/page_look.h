@@ -3,9 +3,10 @@
 // received at half the vertical resolution and stretched back (a
 // standard-mode fax) and lost or thinned its horizontal strokes on the
 // way, so that stems and dots outweigh what is left of them. Such a page
-// reads better with templates drawn in that look (readpage --fax-data);
-// a fax of heavy print whose horizontal strokes stay as thick as its stems
-// reads better with the ordinary templates.
+// reads better with templates drawn in that look (readpage --fax-data),
+// and a fax of heavy print, whether it kept its horizontal strokes or lost
+// them beside heavy stems, with templates drawn as faxes of heavier print
+// (FaxLook below).
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
