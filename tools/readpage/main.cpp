@@ -269,8 +269,12 @@ PageOutcome failedOutcome(std::string why) {
 SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
   if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
     const FaxLook fax = pageFaxLook(picture);
-    if (fax == FaxLook::StrokesGone && engine.hasFaxData()) return SetLook::Fax;
-    if (fax == FaxLook::HeavyPrint && engine.hasHeavyFaxData()) return SetLook::HeavyFax;
+    const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
+    if (heavy && engine.hasHeavyFaxData()) return SetLook::HeavyFax;
+    // Without the heavy-fax set a fax of heavy print that lost its
+    // horizontal strokes still reads better with the fax set.
+    const bool gone = fax == FaxLook::StrokesGone || fax == FaxLook::HeavyStrokesGone;
+    if (gone && engine.hasFaxData()) return SetLook::Fax;
   }
   if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {
     return SetLook::Plain;

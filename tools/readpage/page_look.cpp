@@ -1,5 +1,6 @@
 #include "tools/readpage/page_look.h"
 
+#include "tools/readpage/light_print.h"
 #include "tools/readpage/row_bytes.h"
 
 #include <cstdint>
@@ -222,6 +223,17 @@ double pairedColumnShare(const CPICT_INFO& p, const RowBytes& b) {
   return inkedColumns == 0 ? 0 : static_cast<double>(paired) / static_cast<double>(inkedColumns);
 }
 
+bool faxResolution(const CPICT_INFO& picture) {
+  return picture.xResolution > 0 && picture.xResolution <= kHeavyFaxMaxDpi;
+}
+
+// Measures the strokes of a fax at fax resolution that lost its horizontal
+// strokes: the only page whose template set their width decides.
+void measureFaxStrokes(const CPICT_INFO& picture, PageLook& look) {
+  if (!faxResolution(picture) || !horizontalStrokesGone(look)) return;
+  look.strokeWidth = measureStrokes(picture).width * kStrokeWidthDpi / picture.xResolution;
+}
+
 }  // namespace
 
 double narrowGapShare(const CPICT_INFO& picture) {
@@ -248,6 +260,7 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
   look.pairedRows = *paired;
   if (look.pairedRows >= kPairedRowPage) look.pairedColumns = pairedColumnShare(picture, bytes);
   look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
+  measureFaxStrokes(picture, look);
   return look;
 }
 
@@ -263,19 +276,27 @@ FaxLook pageFaxLook(const CPICT_INFO& picture) {
   look.pairedColumns = pairedColumnShare(picture, bytes);
   if (look.pairedColumns >= kPairedColumnPage) return FaxLook::None;
   look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
+  measureFaxStrokes(picture, look);
   const FaxLook fax = faxLookOf(look);
-  const bool faxResolution = picture.xResolution > 0 && picture.xResolution <= kHeavyFaxMaxDpi;
-  return fax == FaxLook::HeavyPrint && !faxResolution ? FaxLook::None : fax;
+  return fax == FaxLook::HeavyPrint && !faxResolution(picture) ? FaxLook::None : fax;
 }
 
-bool pageLostHorizontalStrokes(const CPICT_INFO& picture) { return pageFaxLook(picture) == FaxLook::StrokesGone; }
+bool pageLostHorizontalStrokes(const CPICT_INFO& picture) {
+  const FaxLook fax = pageFaxLook(picture);
+  return fax == FaxLook::StrokesGone || fax == FaxLook::HeavyStrokesGone;
+}
 
 FaxLook faxLookOf(const PageLook& look) {
   if (look.pairedRows < kPairedRowPage || look.pairedColumns >= kPairedColumnPage) return FaxLook::None;
-  if (look.horizontalRunShare < kStrokesGoneShare) return FaxLook::StrokesGone;
+  if (look.horizontalRunShare < kStrokesGoneShare) {
+    return look.strokeWidth >= kHeavyStrokesGoneWidth ? FaxLook::HeavyStrokesGone : FaxLook::StrokesGone;
+  }
   return look.horizontalRunShare < kHeavyFaxShare ? FaxLook::HeavyPrint : FaxLook::None;
 }
 
-bool horizontalStrokesGone(const PageLook& look) { return faxLookOf(look) == FaxLook::StrokesGone; }
+bool horizontalStrokesGone(const PageLook& look) {
+  return look.pairedRows >= kPairedRowPage && look.pairedColumns < kPairedColumnPage &&
+         look.horizontalRunShare < kStrokesGoneShare;
+}
 
 }  // namespace quvel::readpage

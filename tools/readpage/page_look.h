@@ -3,9 +3,10 @@
 // received at half the vertical resolution and stretched back (a
 // standard-mode fax) and lost or thinned its horizontal strokes on the
 // way, so that stems and dots outweigh what is left of them. Such a page
-// reads better with templates drawn in that look (readpage --fax-data);
-// a fax of heavy print whose horizontal strokes stay as thick as its stems
-// reads better with the ordinary templates.
+// reads better with templates drawn in that look (readpage --fax-data),
+// and a fax of heavy print, whether it kept its horizontal strokes or lost
+// them beside heavy stems, with templates drawn as faxes of heavier print
+// (FaxLook below).
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
@@ -27,6 +28,10 @@ struct PageLook {
   // scanned at a fraction of its resolution and enlarged pairs its columns
   // as well as its rows, a fax its rows alone.
   double pairedColumns = 0;
+  // The strokes' width (light_print.h, pixels at kStrokeWidthDpi) of a fax
+  // at fax resolution (kHeavyFaxMaxDpi) that lost its horizontal strokes;
+  // 0 on every other page, which is not measured.
+  double strokeWidth = 0;
 };
 
 // Runs this long (pixels) count as a stroke's length rather than its width
@@ -57,11 +62,21 @@ inline constexpr double kHeavyFaxShare = 1.15;
 // ordinary templates whatever its runs say.
 inline constexpr int kHeavyFaxMaxDpi = 240;
 
+// A fax that lost its horizontal strokes but kept stems this wide or
+// wider (PageLook::strokeWidth) is of print heavier than body text: the
+// fax thinned its hairlines but its stems stayed heavy, and it reads
+// better with the heavy-fax templates than with the fax ones. Such faxes
+// of body text measure 1.9 to 3.9 (most under 3), of print a weight step
+// heavier 3 to 4.9, two steps 4.1 and more; from 3 to 3.5 the two sets
+// read about as well.
+inline constexpr double kHeavyStrokesGoneWidth = 3.5;
+
 // Which fax templates, if any, suit a page.
 enum class FaxLook {
-  None,          // not a fax, or one the ordinary templates read best
-  StrokesGone,   // horizontalStrokesGone
-  HeavyPrint,    // rows paired, columns not, run share in the heavy band
+  None,              // not a fax, or one the ordinary templates read best
+  StrokesGone,       // horizontalStrokesGone, strokes thinner than kHeavyStrokesGoneWidth
+  HeavyStrokesGone,  // horizontalStrokesGone, strokes kHeavyStrokesGoneWidth or wider
+  HeavyPrint,        // rows paired, columns not, run share in the heavy band
 };
 
 // The look of a 1-bit picture; zeros for any other picture or one with
@@ -70,7 +85,7 @@ enum class FaxLook {
 PageLook measurePageLook(const CPICT_INFO& picture);
 
 // True for a page stretched from half its rows, not its columns, whose
-// horizontal strokes are gone or thinned.
+// horizontal strokes are gone or thinned, whatever its strokes' width.
 bool horizontalStrokesGone(const PageLook& look);
 
 // horizontalStrokesGone(measurePageLook(picture)), measuring the runs only

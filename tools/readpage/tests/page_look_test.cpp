@@ -88,7 +88,8 @@ class GlyphPage {
 
 // Which templates a page is read with: the fax ones where the fax lost or
 // thinned its horizontal strokes, the heavy-fax ones where it kept them
-// but closed up heavy print, the ordinary ones otherwise.
+// but closed up heavy print or where it lost them beside heavy stems, the
+// ordinary ones otherwise.
 TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
   struct Case {
     const char* what;
@@ -102,7 +103,10 @@ TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
       {"full resolution, horizontal strokes broken", {2, 0, false, false}, FaxLook::None},
       // Heavy print: stems twice as wide, horizontal strokes left thin
       // (bold Mincho) or as heavy as the stems (heavy Gothic).
-      {"a fax of heavy print, horizontal strokes thinner than its stems", {5, 1, true, false}, FaxLook::StrokesGone},
+      {"a fax of heavy print, horizontal strokes thinner than its stems", {5, 1, true, false},
+       FaxLook::HeavyStrokesGone},
+      {"the same enlarged to 400 dpi from rows scanned at 200", {5, 1, true, false, 400}, FaxLook::StrokesGone},
+      {"a fax of heavy print that lost its horizontal strokes", {5, 0, true, false}, FaxLook::HeavyStrokesGone},
       {"heavy print at full resolution", {5, 1, false, false}, FaxLook::None},
       {"a fax of heavy print, horizontal strokes nearly as heavy as its stems", {5, 2, true, false},
        FaxLook::HeavyPrint},
@@ -113,16 +117,22 @@ TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
   for (const Case& c : cases) {
     const GlyphPage page(c.print);
     const PageLook look = measurePageLook(page.record());
-    const FaxLook byLook = c.print.dpi > kHeavyFaxMaxDpi ? FaxLook::HeavyPrint : c.fax;
+    // The run share alone says HeavyPrint above fax resolution too.
+    const bool enlarged = c.print.dpi > kHeavyFaxMaxDpi && c.fax == FaxLook::None;
+    const FaxLook byLook = enlarged ? FaxLook::HeavyPrint : c.fax;
     EXPECT_EQ(faxLookOf(look), byLook) << c.what << ": rows " << look.pairedRows << ", columns "
-                                       << look.pairedColumns << ", share " << look.horizontalRunShare;
-    EXPECT_EQ(horizontalStrokesGone(look), c.fax == FaxLook::StrokesGone) << c.what;
+                                       << look.pairedColumns << ", share " << look.horizontalRunShare
+                                       << ", strokes " << look.strokeWidth;
+    const bool gone = c.fax == FaxLook::StrokesGone || c.fax == FaxLook::HeavyStrokesGone;
+    EXPECT_EQ(horizontalStrokesGone(look), gone) << c.what;
+    // Strokes are measured only where they decide.
+    EXPECT_EQ(look.strokeWidth > 0, gone && c.print.dpi <= kHeavyFaxMaxDpi) << c.what;
     if (c.print.doubledRows) {
       EXPECT_GE(look.pairedRows, kPairedRowPage) << c.what;
       EXPECT_EQ(look.pairedColumns >= kPairedColumnPage, c.print.doubledColumns) << c.what;
     }
     EXPECT_EQ(pageFaxLook(page.record()), c.fax) << c.what;
-    EXPECT_EQ(pageLostHorizontalStrokes(page.record()), c.fax == FaxLook::StrokesGone) << c.what;
+    EXPECT_EQ(pageLostHorizontalStrokes(page.record()), gone) << c.what;
   }
 }
 
