@@ -129,6 +129,12 @@ bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
   return width < kLightStrokeWidth && strokes.loneShare <= kLightMaxLoneShare;
 }
 
+bool isBrokenPrint(const StrokeMeasure& grown, int dpi) {
+  if (dpi <= 0 || grown.width <= 0) return false;
+  const double width = grown.width * kStrokeWidthDpi / dpi;
+  return width >= kDustGrownWidth && width < kBrokenGrownWidth;
+}
+
 bool thickenStrokes(CPICT_INFO& picture) {
   if (!isWholeOneBit(picture)) return true;
   const std::size_t size = static_cast<std::size_t>(picture.bytesPerRow) * static_cast<std::size_t>(picture.height);

@@ -7,6 +7,8 @@
 //   - measureStrokes: the mean width of a 1-bit page's strokes and the
 //     share of its ink in lone pixels.
 //   - isLightPrint: whether those strokes are thin enough to grow.
+//   - isBrokenPrint: whether strokes grown once are still thin: print
+//     broken into dots and short dashes, which a second pixel joins.
 //   - thickenStrokes: grows every stroke by a pixel on each side.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
@@ -39,6 +41,18 @@ inline constexpr double kLightStrokeWidth = 1.47;
 // mostly one), not print.
 inline constexpr double kLightMaxLoneShare = 0.25;
 
+// Grown strokes narrower than this at kStrokeWidthDpi were broken apart
+// rather than thin: a pixel grown around dots and short dashes leaves
+// small blobs that still measure thin. Thin whole print, light faces
+// included, measures about 2.45 and more once grown; print whose threshold
+// left little more than dots 2.4 and less (its layout then takes
+// horizontal lines for vertical ones, or the other way round).
+inline constexpr double kBrokenGrownWidth = 2.42;
+// Grown strokes narrower than this are dust: so little of each stroke
+// was left that no growth joins it again, and a second pixel only makes
+// more specks to read as characters.
+inline constexpr double kDustGrownWidth = 1.8;
+
 // The strokes of a 1-bit picture; zeros for any other picture.
 StrokeMeasure measureStrokes(const CPICT_INFO& picture);
 
@@ -46,6 +60,13 @@ StrokeMeasure measureStrokes(const CPICT_INFO& picture);
 // light print's broken strokes rather than whole ones or a dithered
 // picture. False for a dpi of 0 or less.
 bool isLightPrint(const StrokeMeasure& strokes, int dpi);
+
+// True when `grown`, measured on a page of `dpi` dots per inch after its
+// light print was grown by thickenStrokes, is broken print that wants a
+// second pixel: narrower than kBrokenGrownWidth, not narrower than
+// kDustGrownWidth. False for a dpi of 0 or less and for a picture that
+// measured nothing.
+bool isBrokenPrint(const StrokeMeasure& grown, int dpi);
 
 // Grows every black pixel of a 1-bit picture into its four neighbours
 // (left, right, above, below) within the picture. Other pictures are left

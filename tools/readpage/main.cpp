@@ -282,13 +282,15 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
   return blurredLowResolution(picture, measurePageLook(picture)) ? SetLook::Blur : SetLook::Plain;
 }
 
-// Grows the strokes of a page of light print by a pixel: not those of a
-// page received as a fax, whose strokes are thin because its resolution is.
+// Grows the strokes of a page of light print by a pixel, and by a second
+// one when they were broken into dots: not those of a page received as a
+// fax, whose strokes are thin because its resolution is.
 void growLightPrint(CPICT_INFO& picture) {
   if (!isLightPrint(measureStrokes(picture), picture.xResolution)) return;
   if (measurePageLook(picture).pairedRows >= kPairedRowPage) return;
   // A page whose copy cannot be allocated is read as it is.
-  (void)thickenStrokes(picture);
+  if (!thickenStrokes(picture)) return;
+  if (isBrokenPrint(measureStrokes(picture), picture.xResolution)) (void)thickenStrokes(picture);
 }
 
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {

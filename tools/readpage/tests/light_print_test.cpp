@@ -36,8 +36,10 @@ class Bitmap {
 // Rows of glyph-like cells 44 pixels wide (10.5 pt at 300 dpi): two stems
 // and three horizontal strokes `stroke` pixels thick. Light print keeps
 // the stems one pixel wide and breaks each horizontal stroke into dashes
-// two pixels long; Dither scatters lone dots instead of drawing strokes.
-enum class Print { Whole, Light, Dither };
+// two pixels long; Dotted breaks the stems too, into dashes six pixels
+// long three apart; Thin draws every stroke whole and one pixel wide;
+// Dither scatters lone dots instead of drawing strokes.
+enum class Print { Whole, Light, Dotted, Thin, Dither };
 
 Bitmap glyphPage(Print print, int dpi) {
   constexpr int kEm = 44, kCells = 20, kLines = 12;
@@ -52,8 +54,10 @@ Bitmap glyphPage(Print print, int dpi) {
             if (x % 3 == 0 && y % 3 == 0) page.set(x0 + x, y0 + y);
             continue;
           }
-          const bool stem = (x >= 6 && x < 6 + stroke) || (x >= 28 && x < 28 + stroke);
-          const bool bar = (y % 12) < stroke && (print == Print::Whole || x % 4 < 2);
+          const bool stem = ((x >= 6 && x < 6 + stroke) || (x >= 28 && x < 28 + stroke)) &&
+                            (print != Print::Dotted || y % 9 < 6);
+          const bool wholeBar = print == Print::Whole || print == Print::Thin;
+          const bool bar = (y % 12) < stroke && (wholeBar || (print == Print::Dotted ? x % 9 < 6 : x % 4 < 2));
           if (stem || bar) page.set(x0 + x, y0 + y);
         }
       }
@@ -74,6 +78,7 @@ TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
       {"light print at 300 dpi", Print::Light, 300, true},
       {"whole strokes at 200 dpi", Print::Whole, 200, false},
       {"light print at 400 dpi", Print::Light, 400, true},
+      {"print broken into dashes", Print::Dotted, 300, true},
       {"a dithered picture", Print::Dither, 300, false},
   };
   for (const Case& c : cases) {
@@ -126,6 +131,38 @@ TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
     const StrokeMeasure got = measureStrokes(page.record());
     EXPECT_EQ(got.width, want.width) << "width " << width;
     EXPECT_EQ(got.loneShare, want.loneShare) << "width " << width;
+  }
+}
+
+TEST(LightPrint, OnlyPrintStillThinOnceGrownIsBroken) {
+  // Whole strokes one pixel wide grow into strokes three wide; dashes
+  // three pixels apart stay apart, as small blobs that still measure thin.
+  struct Case {
+    const char* what;
+    Print print;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"thin whole print", Print::Thin, false},
+      {"print broken into dashes", Print::Dotted, true},
+  };
+  for (const Case& c : cases) {
+    Bitmap page = glyphPage(c.print, 300);
+    ASSERT_TRUE(isLightPrint(measureStrokes(page.record()), 300)) << c.what;
+    ASSERT_TRUE(thickenStrokes(page.record()));
+    const StrokeMeasure grown = measureStrokes(page.record());
+    EXPECT_EQ(isBrokenPrint(grown, 300), c.broken) << c.what << ": grown width " << grown.width;
+    EXPECT_FALSE(isBrokenPrint(grown, 0)) << c.what;
+  }
+  // The band between dust and whole strokes, at the page's resolution.
+  const struct {
+    double width;
+    int dpi;
+    bool broken;
+  } widths[] = {{0, 300, false},   {1.5, 300, false}, {kDustGrownWidth, 300, true}, {2.2, 300, true},
+                {2.6, 300, false}, {2.6, 400, true},  {2.2, 200, false}};
+  for (const auto& w : widths) {
+    EXPECT_EQ(isBrokenPrint(StrokeMeasure{w.width, 0}, w.dpi), w.broken) << w.width << " at " << w.dpi << " dpi";
   }
 }
 
