@@ -84,13 +84,28 @@ bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_IN
   return refused;
 }
 
+// The fewest letters a reading of thinned strokes must give.
+constexpr int kThinnedReadingLetters = 2;
+
 // The English recogniser's reading of the run's rectangle; null when it
-// fails or gives no list.
+// fails or gives no list. Where it gives no letter, the run's strokes are
+// read again thinned (heavy print swollen until Tesseract sees no word in
+// it). That reading counts only when it gives at least a letter for each
+// box of the run and two in all: swollen letters run together into fewer
+// boxes than they are, never more, and a stop or a mark thinned reads as a
+// chance sign or two.
 Recg* readRunEnglish(const Fld* field, const CPICT_INFO* image, const Run& run, bool vertical) {
   const EnglishReaders& readers = englishReaders();
   Recg* reading = nullptr;
-  const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
-                                                                                           &field->attr, &reading);
+  int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect, &field->attr,
+                                                                                     &reading);
+  const auto thinned = vertical ? readers.vrecogOneBoxEnglishThinned : readers.recogOneBoxEnglishThinned;
+  if (status == 1 && (reading == nullptr || numberOfRecgs(reading) == 0) && thinned != nullptr) {
+    freeReading(&reading);
+    status = thinned(image, &run.rect, &field->attr, &reading);
+    const int letters = status == 1 && reading != nullptr ? numberOfRecgs(reading) : 0;
+    if (letters < std::max(kThinnedReadingLetters, run.count)) freeReading(&reading);
+  }
   if (status != 1 || reading == nullptr) freeReading(&reading);
   return reading;
 }
