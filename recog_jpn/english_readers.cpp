@@ -7,7 +7,8 @@
 namespace quvel::kestrun {
 
 EnglishReaders& englishReaders() {
-  static EnglishReaders readers{::recogOneBoxEnglish, ::vrecogOneBoxEnglish, ::vrecogOneBoxEnglishOwnLetters};
+  static EnglishReaders readers{::recogOneBoxEnglish, ::vrecogOneBoxEnglish, ::vrecogOneBoxEnglishOwnLetters,
+                                 ::recogOneBoxEnglishThinned, ::vrecogOneBoxEnglishThinned};
   return readers;
 }
 

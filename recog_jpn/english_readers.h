@@ -2,7 +2,8 @@
 // The English recogniser's box readers as the English passes of the line
 // driver call them: the English recogniser's own by default; tests put in
 // readers of their own and put the saved table back. The reader of own
-// letters may be null: vertical runs are then read in full at once.
+// letters may be null: vertical runs are then read in full at once; so may
+// the readers of thinned strokes.
 
 #include <cstdint>
 
@@ -22,6 +23,12 @@ struct EnglishReaders {
   // (vrecogOneBoxEnglishOwnLetters).
   int (*vrecogOneBoxEnglishOwnLetters)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr,
                                        Recg** reading) = nullptr;
+  // The readers on the box's strokes thinned by one pixel, for runs of
+  // swollen letters the readers above give no word for; may be null.
+  int (*recogOneBoxEnglishThinned)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr,
+                                   Recg** reading) = nullptr;
+  int (*vrecogOneBoxEnglishThinned)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr,
+                                    Recg** reading) = nullptr;
 };
 
 EnglishReaders& englishReaders();

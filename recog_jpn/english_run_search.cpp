@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/recg_list.h"
+#include "recog_jpn/box_thinning.h"
 #include "recog_jpn/closed_letters.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
@@ -84,14 +85,29 @@ bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_IN
   return refused;
 }
 
-// The English recogniser's reading of the run's rectangle; null when it
-// fails or gives no list.
-Recg* readRunEnglish(const Fld* field, const CPICT_INFO* image, const Run& run, bool vertical) {
+// The strokes a run is read on: as printed, or thinned by one pixel on
+// every side (heavy print, whose letters swell until their counters close).
+enum class RunStrokes { kAsPrinted, kThinned };
+
+// The fewest letters a reading of thinned strokes must give.
+constexpr int kThinnedReadingLetters = 2;
+
+// The English recogniser's reading of the run's rectangle on the strokes
+// asked for; null when it fails or gives no letter. A reading of thinned
+// strokes counts only when it gives at least a letter for each box of the
+// run and two in all: swollen letters run together into fewer boxes than
+// they are, never more, and a stop or a mark thinned reads as a chance sign
+// or two.
+Recg* readRunEnglish(const Fld* field, const CPICT_INFO* image, const Run& run, bool vertical, RunStrokes strokes) {
   const EnglishReaders& readers = englishReaders();
+  const bool thinned = strokes == RunStrokes::kThinned;
+  const auto read = thinned ? (vertical ? readers.vrecogOneBoxEnglishThinned : readers.recogOneBoxEnglishThinned)
+                            : (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish);
+  if (read == nullptr) return nullptr;
   Recg* reading = nullptr;
-  const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
-                                                                                           &field->attr, &reading);
-  if (status != 1 || reading == nullptr) freeReading(&reading);
+  const int status = read(image, &run.rect, &field->attr, &reading);
+  const int letters = status == 1 && reading != nullptr ? numberOfRecgs(reading) : 0;
+  if (letters == 0 || (thinned && letters < std::max(kThinnedReadingLetters, run.count))) freeReading(&reading);
   return reading;
 }
 
@@ -106,15 +122,56 @@ Recg* readRunEnglish(const Fld* field, const CPICT_INFO* image, const Run& run, 
 // keeps its readings, so the same list comes back unchanged) and taken
 // whole.
 bool runTakesReadingH(const Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, Recg** reading,
-                      std::int16_t threshold) {
+                      RunStrokes strokes, std::int16_t threshold) {
   const bool wordAsRead = takesLatinWordReadingH(*reading, run.start, run.end) != 0;
   if (compareEnglishReadingH(line, *reading, run.start, run.end, threshold) != 0 ||
       takesLatinWordReadingH(*reading, run.start, run.end) != 0)
     return true;
   if (!wordAsRead) return false;
   freeReading(reading);
-  *reading = readRunEnglish(field, image, run, false);
+  *reading = readRunEnglish(field, image, run, false, strokes);
   return *reading != nullptr && takesLatinWordReadingH(*reading, run.start, run.end) != 0;
+}
+
+// The stroke width, as a share of the line's character size, from which a
+// run's letters are swollen. Letters swollen shut measure a sixth and
+// more; thickened print a little under it (0.13 to 0.146) loses to the
+// thinning what made its letters (the f of "conffiles" read t, the e of
+// "required" read |).
+constexpr double kSwollenRunShare = 0.15;
+
+// Whether the run's strokes are swollen: thicker than a thick box's
+// (box_thinning.h) in pixels and than kSwollenRunShare of the line's
+// character size (the run's length says nothing of its letters).
+bool swollenRun(const CPICT_INFO* image, const TextLine* line, const Run& run) {
+  if (image == nullptr) return false;
+  const BoxStrokes strokes = measureBoxStrokes(*image, run.rect.x1, run.rect.y1, run.rect.x2 - run.rect.x1 + 1,
+                                               run.rect.y2 - run.rect.y1 + 1);
+  const int size = std::max<int>(line->stdHeight, line->stdWidth);
+  return strokes.pixels > kThickStrokePixels && strokes.pixels > kSwollenRunShare * size;
+}
+
+// Reads the run's rectangle again and, where the run takes the reading,
+// leaves it in *reading; else *reading is null. Where the recogniser gives
+// no letter for the run's strokes as printed (Tesseract's line reader sees
+// no word in letters swollen until their counters closed), or gives a
+// horizontal run of swollen strokes a reading the run refuses (swollen
+// letters misread), the strokes are read again thinned.
+void readRunAndCompare(const Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
+                       std::int16_t threshold, Recg** reading) {
+  *reading = readRunEnglish(field, image, run, vertical, RunStrokes::kAsPrinted);
+  if (*reading != nullptr) {
+    if (vertical ? compareEnglishReadingV(line, *reading, run.start, run.end, threshold) != 0
+                 : runTakesReadingH(field, line, image, run, reading, RunStrokes::kAsPrinted, threshold))
+      return;
+    freeReading(reading);
+    if (vertical || !swollenRun(image, line, run)) return;
+  }
+  *reading = readRunEnglish(field, image, run, vertical, RunStrokes::kThinned);
+  if (*reading == nullptr) return;
+  if (!(vertical ? compareEnglishReadingV(line, *reading, run.start, run.end, threshold) != 0
+                 : runTakesReadingH(field, line, image, run, reading, RunStrokes::kThinned, threshold)))
+    freeReading(reading);
 }
 
 // Reads the run's rectangle again and puts an accepted reading in its
@@ -123,14 +180,9 @@ bool runTakesReadingH(const Fld* field, TextLine* line, const CPICT_INFO* image,
 Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
                std::int16_t threshold) {
   if (vertical && refusedOnOwnLettersV(field, line, image, run, threshold)) return run.end;
-  Recg* reading = readRunEnglish(field, image, run, vertical);
+  Recg* reading = nullptr;
+  readRunAndCompare(field, line, image, run, vertical, threshold, &reading);
   if (reading == nullptr) return run.end;
-  const bool accepted = vertical ? compareEnglishReadingV(line, reading, run.start, run.end, threshold) != 0
-                                 : runTakesReadingH(field, line, image, run, &reading, threshold);
-  if (!accepted) {
-    freeReading(&reading);
-    return run.end;
-  }
   CPICT_INFO page = lineDriverPageImage();
   const LinePasses& passes = linePasses();
   if (passes.splitMergedBoxes(&page, line, reading, reading->next) != 1) {

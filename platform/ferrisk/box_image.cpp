@@ -12,6 +12,15 @@ bool pageBlack(const CPICT_INFO& page, int x, int y) {
   return (byte & (0x80 >> (x % 8))) != 0;
 }
 
+// Black with its eight neighbours, pixels beyond the page's edges white.
+bool pageBlackWithNeighbours(const CPICT_INFO& page, int pageWidth, int x, int y) {
+  if (x < 1 || y < 1 || x + 1 >= pageWidth || y + 1 >= page.height) return false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (!pageBlack(page, x + dx, y + dy)) return false;
+  return true;
+}
+
 void clearBit(BoxPicture& p, int x, int y) {
   p.bits[static_cast<std::size_t>(y) * p.bytesPerLine + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
 }
@@ -23,7 +32,7 @@ int scaleFor(int textHeight) {
 
 }  // namespace
 
-BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft) {
+BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft, PictureStrokes strokes) {
   BoxPicture p;
   if (page.pixels == nullptr || page.bitsPerPixel != 1 || page.bytesPerRow <= 0) return p;
   const int pageWidth = std::min(page.width > 0 ? page.width : page.bytesPerRow * 8, page.bytesPerRow * 8);
@@ -42,7 +51,9 @@ BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft)
   p.bits.assign(static_cast<std::size_t>(p.bytesPerLine) * p.height, 0xFF);
   for (int y = b.y1; y <= b.y2; ++y)
     for (int x = b.x1; x <= b.x2; ++x) {
-      if (!pageBlack(page, x, y)) continue;
+      const bool black = strokes == PictureStrokes::Thinned ? pageBlackWithNeighbours(page, pageWidth, x, y)
+                                                        : pageBlack(page, x, y);
+      if (!black) continue;
       // Turned left: page column x goes to row (w - 1 - (x - x1)), page
       // row y to column (y - y1).
       const int u = turnLeft ? y - b.y1 : x - b.x1;

@@ -2,7 +2,7 @@
 // The picture the English recogniser reads: one box of the 1-bit page,
 // cut out with a white margin, enlarged when its text is small, and for
 // rotated text turned a quarter turn left, in Tesseract's 1-bit polarity
-// (a set bit is white). Also the way back from the picture's coordinates
+// (a set bit is white), as printed or with its strokes thinned. Also the way back from the picture's coordinates
 // to the page's.
 
 #include <cstdint>
@@ -30,9 +30,15 @@ struct BoxPicture {
   Rect box;             // the page box, clipped to the page
 };
 
+// How the box's strokes are cut: as on the page, or one page pixel thinner
+// on every side (a pixel stays black only where its eight neighbours on
+// the page are black too).
+enum class PictureStrokes { AsPrinted, Thinned };
+
 // Cuts `box` (inclusive page coordinates) out of a 1-bit page. Empty
 // (width 0) when the box lies outside the page or the page is not 1-bit.
-BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft);
+BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft,
+                         PictureStrokes strokes = PictureStrokes::AsPrinted);
 
 // True when the picture holds a black pixel.
 bool pictureHasInk(const BoxPicture& picture);

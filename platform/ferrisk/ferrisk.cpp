@@ -154,9 +154,10 @@ const std::uint8_t* kindMap() { return getRcgAttrtbl(); }
 
 // Reads one box of the page with the recogniser into a new list.
 int readBox(const CPICT_INFO* image, const Rect* rect, bool turned, Recg** reading,
-            LetterAlternatives alternatives = LetterAlternatives::Kept) {
+            LetterAlternatives alternatives = LetterAlternatives::Kept,
+            PictureStrokes strokes = PictureStrokes::AsPrinted) {
   if (!available() || image == nullptr || rect == nullptr || reading == nullptr) return kEnglishOk;
-  const BoxPicture picture = cutBoxPicture(*image, *rect, turned);
+  const BoxPicture picture = cutBoxPicture(*image, *rect, turned, strokes);
   const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line, alternatives);
   Recg* list = nullptr;
   if (appendLetterBoxes(&list, words, picture, state().map, kindMap(), false) != kEnglishOk) {
@@ -255,6 +256,16 @@ int vrecogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const 
 int vrecogOneBoxEnglishOwnLetters(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*,
                                   Recg** reading) {
   return readBox(image, rect, true, reading, LetterAlternatives::LeftOut);
+}
+
+int recogOneBoxEnglishThinned(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*,
+                              Recg** reading) {
+  return readBox(image, rect, false, reading, LetterAlternatives::Kept, PictureStrokes::Thinned);
+}
+
+int vrecogOneBoxEnglishThinned(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*,
+                               Recg** reading) {
+  return readBox(image, rect, true, reading, LetterAlternatives::Kept, PictureStrokes::Thinned);
 }
 
 int recognizeEnglishAllForWin(Fld* first, int count, CPICT_INFO* image, LayoutFlds*) {

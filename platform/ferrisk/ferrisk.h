@@ -89,6 +89,14 @@ QUVEL_C_EXPORT int vrecogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rec
 // vrecogOneBoxEnglish may give it one of the alternatives.
 QUVEL_C_EXPORT int vrecogOneBoxEnglishOwnLetters(const CPICT_INFO* image, const quvel::Rect* rect,
                                                  const AreaAttributes* attr, Recg** reading);
+// recogOneBoxEnglish and vrecogOneBoxEnglish on the box's strokes thinned
+// by one page pixel on every side: a second reading of words whose strokes
+// swelled until their counters closed (print thresholded too dark), where
+// Tesseract's line reader gives no word at all.
+QUVEL_C_EXPORT int recogOneBoxEnglishThinned(const CPICT_INFO* image, const quvel::Rect* rect,
+                                             const AreaAttributes* attr, Recg** reading);
+QUVEL_C_EXPORT int vrecogOneBoxEnglishThinned(const CPICT_INFO* image, const quvel::Rect* rect,
+                                              const AreaAttributes* attr, Recg** reading);
 // Reads every line of `count` fields from `first` (of a table: its cells)
 // into the line's chosen list, a space box between words, and sets the
 // line's line-feed flag. 1; 0 when not available or a field cannot be read;

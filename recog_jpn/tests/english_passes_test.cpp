@@ -11,6 +11,7 @@
 #include "records/text_line_list.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/english_readers.h"
+#include "recog_jpn/fixtures/test_picture.h"
 #include "recog_jpn/english_runs.h"
 #include "recog_jpn/latin_word_reading.h"
 #include "recog_jpn/line_passes.h"
@@ -72,6 +73,7 @@ struct FakeReader {
 };
 FakeReader* reader = nullptr;
 FakeReader* ownLettersReader = nullptr;
+FakeReader* thinnedReader = nullptr;
 
 int fakeReadBy(FakeReader* by, bool turned, const Rect* rect, Recg** reading) {
   by->asked.push_back(*rect);
@@ -84,6 +86,10 @@ int fakeH(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) {
 int fakeV(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) { return fakeRead(true, r, out); }
 int fakeOwnV(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) {
   return fakeReadBy(ownLettersReader, true, r, out);
+}
+
+int fakeThinH(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) {
+  return fakeReadBy(thinnedReader, false, r, out);
 }
 
 std::int16_t noSplit(CPICT_INFO*, TextLine*, Recg*, Recg*) { return 1; }
@@ -537,6 +543,58 @@ TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
     EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kNo, kTa}));
     freeRecgList(&line_->chosen);
   }
+}
+
+// Where the reader gives no letter for a run, or a horizontal run of
+// swollen strokes refuses its reading, the run's thinned strokes are read;
+// that reading stands for the run only with a letter for each of its
+// boxes, and two at least.
+TEST_F(EnglishPasses, ARunReadAsNothingOrRefusedIsReadThinnedForALetterPerBox) {
+  FakeReader thinned;
+  thinnedReader = &thinned;
+  englishReaders().recogOneBoxEnglishThinned = fakeThinH;
+  const std::vector<BoxSpec> three = {{{22, 0, 41, 29}, kL, 300}, {{44, 0, 63, 29}, kI, 300},
+                                      {{66, 0, 85, 29}, kN, 300}};
+  // A poor reading: one letter over the run, which its kana outweigh.
+  const std::vector<BoxSpec> poor = {{{22, 0, 85, 29}, kX, 2400}};
+  const std::vector<BoxSpec> none;
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;      // the line
+    int stroke;                      // the width of the run's strokes on the page, pixels
+    std::vector<BoxSpec> plain;      // the reading as printed
+    std::vector<BoxSpec> thinAnswer;
+    std::size_t thinnedAsked;
+    std::vector<std::uint16_t> after;
+  };
+  const auto kana = row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kHi, 1400}, {kKanji, 300}});
+  const std::vector<Case> cases = {
+      {"a letter per box", kana, 3, none, three, 1, {kKanji, kL, kI, kN, kKanji}},
+      {"fewer letters than boxes", kana, 3, none, {three[0], three[2]}, 1, {kKanji, kNo, kTa, kHi, kKanji}},
+      {"one letter for one box", row({{kKanji, 300}, {kNo, 1400}, {kKanji, 300}}), 3, none, {three[0]}, 1,
+       {kKanji, kNo, kKanji}},
+      {"read as printed", kana, 8, three, three, 0, {kKanji, kL, kI, kN, kKanji}},
+      {"refused, swollen", kana, 8, poor, three, 1, {kKanji, kL, kI, kN, kKanji}},
+      {"refused, printed thin", kana, 3, poor, three, 0, {kKanji, kNo, kTa, kHi, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestPicture page(200, 30);
+    for (int x : {24, 46, 68}) page.fill(x, 0, c.stroke, 30);
+    fake_ = {};
+    fake_.noList = c.plain.empty();
+    fake_.answer = c.plain;
+    thinned = {};
+    thinned.answer = c.thinAnswer;
+    setChosen({0, 0, 199, 29}, c.boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, &page.record, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), 1u);
+    ASSERT_EQ(thinned.asked.size(), c.thinnedAsked);
+    if (c.thinnedAsked != 0) EXPECT_EQ(thinned.asked[0], fake_.asked[0]);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+  thinnedReader = nullptr;
 }
 
 TEST_F(EnglishPasses, VerticalRunsStartOnRotatedMisreadsAndReadTurned) {

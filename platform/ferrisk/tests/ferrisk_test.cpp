@@ -212,6 +212,44 @@ TEST(BoxPicture, PixelsGoBothWaysUprightAndTurned) {
   EXPECT_EQ(cutBoxPicture(page, Rect{70, 0, 80, 10}, false).width, 0);
 }
 
+// Thinned, a stroke loses a page pixel on every side, also where its
+// neighbour lies outside the box; a hairline and the page's edge go.
+TEST(BoxPicture, ThinnedStrokesLoseOnePagePixelOnEverySide) {
+  BitImage bits(64, 40);
+  for (int y = 10; y < 15; ++y)
+    for (int x = 5; x < 45; ++x) bits.set(x, y, true);  // a bar 5 pixels high
+  for (int x = 5; x < 45; ++x) bits.set(x, 30, true);   // a hairline
+  for (int y = 0; y < 40; ++y) bits.set(0, y, true);    // ink on the page's edge
+  CPICT_INFO page = dictbuild::bitPicture(bits);
+  const auto blackRows = [](const BoxPicture& p, int column) {
+    std::vector<int> rows;
+    for (int y = 0; y < p.height; ++y)
+      if ((p.bits[static_cast<std::size_t>(y) * p.bytesPerLine + column / 8] & (0x80 >> (column % 8))) == 0)
+        rows.push_back(y);
+    return rows;
+  };
+  const Rect box{0, 0, 63, 39};
+  const BoxPicture printed = cutBoxPicture(page, box, false);
+  const BoxPicture thinned = cutBoxPicture(page, box, false, PictureStrokes::Thinned);
+  ASSERT_EQ(thinned.scale, printed.scale);
+  const int s = thinned.scale, m = kPictureMargin;
+  const auto scaled = [&](int first, int last) {
+    std::vector<int> rows;
+    for (int y = first * s; y < (last + 1) * s; ++y) rows.push_back(m + y);
+    return rows;
+  };
+  const int middle = m + 20 * s;
+  std::vector<int> printedRows = scaled(10, 14);
+  for (int row : scaled(30, 30)) printedRows.push_back(row);
+  EXPECT_EQ(blackRows(printed, middle), printedRows);
+  EXPECT_EQ(blackRows(thinned, middle), scaled(11, 13));
+  EXPECT_TRUE(blackRows(thinned, m).empty());  // the page's edge column
+  // The bar's end, cut at the box: its neighbour on the page counts.
+  const BoxPicture cut = cutBoxPicture(page, Rect{20, 5, 50, 20}, false, PictureStrokes::Thinned);
+  EXPECT_EQ(blackRows(cut, kPictureMargin).size(), static_cast<std::size_t>(3 * cut.scale));
+  EXPECT_TRUE(blackRows(cut, kPictureMargin + (44 - 20) * cut.scale).empty());
+}
+
 // The picture handed to Tesseract as a Leptonica image holds the same
 // pixels (black where the picture's bit is clear) and, past the width, the
 // clear bits Tesseract's own pixel loop leaves: across the edges of bytes
