@@ -208,7 +208,8 @@ static_assert(kReadingNotBelowBar != kRcgOk && kReadingNotBelowBar != kRcgNothin
 
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
                              std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
-                             BoxReadingExtent& written, std::optional<std::int32_t> bar = std::nullopt);
+                             BoxReadingExtent& written, std::optional<std::int32_t> bar = std::nullopt,
+                             std::optional<float> coarseLimit = std::nullopt);
 
 // Whether the fine stage may be told `bar` (the reading is wanted only when
 // its best distance is below it) after the coarse search left `list`: in
@@ -223,6 +224,16 @@ bool finePassesBar(std::uint32_t mode, const CandidateList& list, std::optional<
   return bar && mode == kEngineCoarseFine && engineRejectoutRecog() <= 0 &&
          list[0].scaledDistance >= static_cast<float>(*bar);
 }
+
+// How far above its bar the coarse best distance of a smoothed copy's
+// reading may lie before the fine stage is skipped, for a box not thick
+// enough to be read thinned. On degraded development pages 2 of the 751
+// smoothed copies whose coarse best lay 900 or more above the bar came
+// below it in the fine stage (of those less than 600 above, one in five
+// did); the fine features and the fine classification are most of a second
+// reading's cost. Thick boxes and their thinned copies have no such limit:
+// in heavier print they come below their bar from further away.
+constexpr float kSmoothedCoarseMargin = 900.0f;
 
 // The box's fine projection into box.projection: from `features` when they
 // hold it, else made from the box image its normalisation keeps (the box is
@@ -270,11 +281,13 @@ std::optional<BoxReadingKey> boxCopyFeatureKey(const ThinnedBox& copy, const Box
 // reading of the box's own pixels), but its features go to the feature memo
 // when `keyed`: the same box changed the same way is read again in other
 // contexts (direction masks, kind maps) as often as the box itself.
+// With a `coarseMargin` the fine stage is skipped when the coarse best lies
+// that far above the bar or further.
 // Returns kRcgOk, or kRcgBadFile when the classifier library found its
 // dictionary damaged in the second reading.
 std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, std::int32_t (*bar)(std::int32_t),
                            const BoxContext& ctx, std::int32_t directionMask, bool keyed,
-                           BoxReadingExtent& written) {
+                           BoxReadingExtent& written, std::optional<float> coarseMargin) {
   BoxWorkRecord& work = dictionarySet().features.box[0];
   const std::optional<BoxReadingKey> copyKey = boxCopyFeatureKey(copy, work, keyed);
   Recg second = r;
@@ -285,8 +298,10 @@ std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, std::int32_t (*bar)(
   BoxReadingExtent secondWritten;
   CPICT_INFO picture = copy.picture;
   const std::int32_t wanted = bar(r.distances[0]);
+  std::optional<float> coarseLimit;
+  if (coarseMargin) coarseLimit = static_cast<float>(wanted) + *coarseMargin;
   const std::int16_t status =
-      readBoxFeatures(picture, second, work, ctx, directionMask, copyKey, secondWritten, wanted);
+      readBoxFeatures(picture, second, work, ctx, directionMask, copyKey, secondWritten, wanted, coarseLimit);
   setWorkBox(work, r);
   if (status == kRcgBadFile) return status;
   if (status != kRcgOk || second.candidateCount <= 0 || second.distances[0] == kRecgNoDistance ||
@@ -311,8 +326,10 @@ bool readingIsPoor(const Recg& r) {
 // poorly whose strokes are thick enough to keep their width under a 3 x 3
 // majority is read again from its pixels smoothed (box_smoothing.h). Each
 // reading replaces the one before in `r` when its best distance is clearly
-// smaller. `keyed`: the box's reading has a memo key, so the features of
-// its changed copies may be kept too. Returns kRcgOk, or kRcgBadFile when
+// smaller; the smoothed copy of a box not thick enough to be thinned gets
+// no fine stage when its coarse best lies kSmoothedCoarseMargin above its
+// bar or further. `keyed`: the box's reading has a memo key, so the
+// features of its changed copies may be kept too. Returns kRcgOk, or kRcgBadFile when
 // the classifier library found its dictionary damaged in a second reading.
 std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& ctx, std::int32_t directionMask,
                            bool keyed, BoxReadingExtent& written) {
@@ -321,15 +338,17 @@ std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& c
   const std::int32_t x = work.x, y = work.y, width = work.width, height = work.height;
   const BoxStrokes strokes = measureBoxStrokes(image, x, y, width, height);
   ThinnedBox copy;
-  if (thinnedReadingWanted(r.distances[0], strokes) && thinnedBoxPicture(image, x, y, width, height, copy) &&
-      copy.cleared > 0)
-    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingBar, ctx, directionMask, keyed, written);
+  const bool thick = thinnedReadingWanted(r.distances[0], strokes);
+  if (thick && thinnedBoxPicture(image, x, y, width, height, copy) && copy.cleared > 0)
+    if (const std::int16_t status =
+            rereadBoxCopy(r, copy, thinnedReadingBar, ctx, directionMask, keyed, written, std::nullopt);
         status != kRcgOk)
       return status;
   if (!smoothedReadingWanted(r.distances[0], strokes) || !smoothedBoxPicture(image, x, y, width, height, copy) ||
       copy.cleared == 0)
     return kRcgOk;
-  return rereadBoxCopy(r, copy, smoothedReadingBar, ctx, directionMask, keyed, written);
+  return rereadBoxCopy(r, copy, smoothedReadingBar, ctx, directionMask, keyed, written,
+                       thick ? std::nullopt : std::optional<float>(kSmoothedCoarseMargin));
 }
 
 // The chain of recognition steps on one box of `image` (the recogniser's
@@ -366,10 +385,13 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
 // recognizeBox; `written` tells which result fields of `r` a kRcgOk wrote.
 // With a `bar` the caller wants the reading only when its best distance is
 // below it: kReadingNotBelowBar when the fine stage proves it will not be
-// (finePassesBar), and `r` is then left as it was.
+// (finePassesBar), and `r` is then left as it was. With a `coarseLimit` as
+// well, kReadingNotBelowBar comes before the fine stage when finePassesBar
+// holds and the coarse best is at or above the limit.
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
                              std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
-                             BoxReadingExtent& written, std::optional<std::int32_t> bar) {
+                             BoxReadingExtent& written, std::optional<std::int32_t> bar,
+                             std::optional<float> coarseLimit) {
   // A blank box: every candidate field, not the learned flag.
   written = BoxReadingExtent{kRecgCandidates, kRecgCandidates, false};
   DictionarySet& set = dictionarySet();
@@ -415,6 +437,8 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
     const std::size_t coarseCount = std::min<std::size_t>(std::max<std::int16_t>(box.candidateCount, 0), 4);
     for (std::size_t k = 0; k < coarseCount; ++k) coarseCodes[k] = list[k].code;
 
+    if (coarseLimit && finePassesBar(mode, list, bar) && list[0].scaledDistance >= *coarseLimit)
+      return kReadingNotBelowBar;
     status = fineFeatures(image, box, set, features, normalised);
     if (status == kRcgBlankBox) {
       (void)setSpaceToRECG(&r);
