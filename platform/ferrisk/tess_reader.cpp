@@ -163,6 +163,13 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   api->SetVariable("lstm_choice_mode", choiceModeValue(LetterAlternatives::Kept));
   choiceMode_ = LetterAlternatives::Kept;
   if (inverted == InvertedReading::Never) api->SetVariable("invert_threshold", "0");
+  // A single line still goes through the layout's test of fixed pitch,
+  // whose tuning of the character cells weighs each cut against the
+  // columns on either side of it one column at a time: about a tenth of a
+  // line's reading. The fast test tunes the cells by a shorter search and
+  // weighs the cuts from bit masks of the columns. (The setting is the
+  // library's own and holds for every instance in the process.)
+  api->SetVariable("textord_fast_pitch_test", "1");
   api_ = std::move(api);
   memo_->clear();
   tesseractReads_ = 0;
