@@ -165,6 +165,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
     const LinePasses& passes = linePasses();
     CPICT_INFO* page = run.page;
     Fld* fld = run.fld;
+    (void)joinSplitStrokes(line, head, run.vertical());
     (void)readOnePixelBars(line, head, head->next, !run.vertical());
     for (auto pass : {passes.mergeSplitPass, passes.lookAlikePass, passes.markAndBarPass})
       if (const std::int16_t status = pass(page, fld, line, head, head->next); status != kRcgOk) return status;

@@ -1,11 +1,14 @@
-// Bars one pixel thick, read as the bar among their candidates.
+// Bars one pixel thick, read as the bar among their candidates, and strokes
+// split off a letter of a vertical line, joined to it.
 
 #include "recog_jpn/thin_bars.h"
 
 #include <algorithm>
 
+#include "records/circular_list.h"
 #include "records/records.h"
 #include "platform/brennick/candidates.h"
+#include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
 
 namespace quvel::kestrun {
@@ -44,7 +47,47 @@ bool acrossNeighboursMiddle(const Recg* bar, const Recg* head) {
          (bar->next != nullptr && bar->next != head && acrossMiddleOf(bar, bar->next));
 }
 
+// A stroke split off a letter of a vertical line: at most this share of the
+// line's standard width long (a printed 一 spans most of it) and this share
+// thick.
+constexpr float kMostStrokeLength = 0.5f;
+constexpr float kMostStrokeThickness = 0.125f;
+
+// Whether `stroke` lies within the columns of `n`, a letter at least half
+// the standard width tall, and meets its rows or the row next to them.
+bool touchesLetter(const Recg* stroke, const Recg* n, std::int32_t standard) {
+  if (2 * (n->y2 - n->y1 + 1) < standard) return false;
+  if (stroke->x1 < n->x1 || stroke->x2 > n->x2) return false;
+  return stroke->y2 + 1 >= n->y1 && n->y2 + 1 >= stroke->y1;
+}
+
 }  // namespace
+
+bool isSplitStroke(std::int32_t length, std::int32_t thickness, std::int32_t standard) {
+  return standard > 0 && thickness <= kMostStrokeThickness * static_cast<float>(standard) &&
+         static_cast<float>(length) <= kMostStrokeLength * static_cast<float>(standard) && length > thickness;
+}
+
+int joinSplitStrokes(const TextLine* line, Recg* head, bool vertical) {
+  if (line == nullptr || head == nullptr || !vertical) return 0;
+  const std::int32_t standard = line->stdWidth;
+  int joined = 0;
+  for (Recg* b = head->next; b != nullptr && b != head; b = b->next) {
+    if (!isSplitStroke(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, standard)) continue;
+    Recg* letter = nullptr;
+    for (Recg* n : {b->next, b->prev})
+      if (letter == nullptr && n != nullptr && n != head && touchesLetter(b, n, standard)) letter = n;
+    if (letter == nullptr) continue;
+    letter->y1 = std::min(letter->y1, b->y1);
+    letter->y2 = std::max(letter->y2, b->y2);
+    Recg* stroke = b;
+    b = b->prev;
+    dorvane::listUnlink(stroke);
+    freeChosenBox(stroke);
+    ++joined;
+  }
+  return joined;
+}
 
 bool isOnePixelBar(std::int32_t length, std::int32_t thickness, std::int32_t standard) {
   return thickness == 1 && standard > 0 && static_cast<float>(length) >= kLeastLengthShare * static_cast<float>(standard);

@@ -8,6 +8,9 @@
 // its candidates (ー, － or 一, as the later passes know them): the
 // look-alike pass then picks among them by context, and the bar pass
 // turns a long one between words into ―.
+// In a vertical line, a short thin stroke may also come off a letter as a
+// box of its own (a 言's first stroke off its 記), read 玉 or 一 as any
+// such box is: it joins the letter it meets.
 
 #include <cstdint>
 
@@ -15,6 +18,21 @@ struct Recg;
 struct TextLine;
 
 namespace quvel::kestrun {
+
+// Whether a box `length` pixels across a vertical line and `thickness`
+// along it, in a line of standard width `standard`, is shaped as a stroke
+// split off a letter: at most an eighth of the standard width thick, at
+// most half of it long (a printed 一 or ― spans most of it) and longer
+// than thick. False for a standard width of 0.
+bool isSplitStroke(std::int32_t length, std::int32_t thickness, std::int32_t standard);
+
+// In a vertical line, a box shaped as a split stroke that lies within the
+// columns of the letter before or after it and meets its rows (a 言's
+// first stroke cut off its 記) joins that letter: the letter's box grows
+// over it, its reading stays, and the stroke's box leaves the chosen list
+// (sentinel `head`). Horizontal lines are left as they are. Returns how
+// many boxes were joined.
+int joinSplitStrokes(const TextLine* line, Recg* head, bool vertical);
 
 // Whether a box of `length` along a horizontal line and `thickness` across
 // it, in a line of standard width `standard`, is a one-pixel bar.

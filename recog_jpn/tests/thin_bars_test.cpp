@@ -1,7 +1,10 @@
-// Bars one pixel thick: the size test on a table of boxes, and a chosen
-// line whose one-row long vowels were read as kanji.
+// Bars one pixel thick and strokes split off a letter: the size tests on a
+// table of boxes, a chosen line whose one-row long vowels were read as
+// kanji, and a vertical one with a stroke cut off its 記.
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "recog_jpn/thin_bars.h"
 #include "recog_jpn/tests/chosen_list_fixture.h"
@@ -11,20 +14,30 @@ namespace {
 
 using test::sjis;
 
-TEST(OnePixelBar, OneRowAndLongEnough) {
+// The size tests of one-pixel bars and split strokes, on a table of boxes.
+TEST(ThinBoxSizes, BarsAndSplitStrokes) {
   struct Case {
+    bool (*test)(std::int32_t, std::int32_t, std::int32_t);
     int length, thickness, standard;
     bool expected;
   };
   const Case cases[] = {
-      {20, 1, 24, true},   // a long vowel of 200 dpi light print
-      {8, 1, 24, true},    // a third of the line's width
-      {7, 1, 24, false},   // a fragment of a stroke
-      {20, 2, 24, false},  // two rows: the box rules judge it
-      {20, 1, 0, false},   // no standard width
+      {isOnePixelBar, 20, 1, 24, true},   // a long vowel of 200 dpi light print
+      {isOnePixelBar, 8, 1, 24, true},    // a third of the line's width
+      {isOnePixelBar, 7, 1, 24, false},   // a fragment of a stroke
+      {isOnePixelBar, 20, 2, 24, false},  // two rows: the box rules judge it
+      {isOnePixelBar, 20, 1, 0, false},   // no standard width
+      {isSplitStroke, 15, 3, 46, true},   // 言's first stroke cut off a 記 of 12-point print
+      {isSplitStroke, 12, 4, 35, true},   // the same in 9-point bold print
+      {isSplitStroke, 23, 3, 46, true},   // half the standard width
+      {isSplitStroke, 24, 3, 46, false},  // longer: a 一 or a dash
+      {isSplitStroke, 15, 6, 46, false},  // thicker than an eighth: a piece the box rules judge
+      {isSplitStroke, 3, 3, 46, false},   // a dot, no stroke
+      {isSplitStroke, 15, 3, 0, false},   // no standard width
   };
   for (const Case& c : cases)
-    EXPECT_EQ(isOnePixelBar(c.length, c.thickness, c.standard), c.expected) << c.length << " " << c.thickness;
+    EXPECT_EQ(c.test(c.length, c.thickness, c.standard), c.expected)
+        << (c.test == isOnePixelBar ? "bar " : "stroke ") << c.length << " " << c.thickness;
 }
 
 class OnePixelBarLine : public test::ChosenListTest {};
@@ -50,6 +63,27 @@ TEST_F(OnePixelBarLine, TakesTheBarAmongTheCandidates) {
   read(boxes[1], sjis(U"玉ー"), {0, 1});
   EXPECT_EQ(readOnePixelBars(line_, head(), head()->next, false), 0);
   EXPECT_EQ(boxes[1]->codes[0], sjis(U"玉")[0]);
+}
+
+class SplitStrokeLine : public test::ChosenListTest {};
+
+TEST_F(SplitStrokeLine, JoinsTheLetterItMeets) {
+  // 上玉記一玉: a vertical line (top to bottom) of standard width 40. The
+  // first 玉 is a stroke meeting the 記 under it; the second, as short and
+  // thin, stands in 一's columns but two rows off it, and 一 itself is a
+  // thin box as long as a letter's width.
+  std::vector<Recg*> boxes = chosen(U"上玉記一玉");
+  place(boxes[0], 100, 0, 140, 40);
+  place(boxes[1], 104, 50, 116, 52);
+  place(boxes[2], 100, 52, 140, 92);
+  place(boxes[3], 102, 110, 138, 113);
+  place(boxes[4], 110, 116, 120, 118);
+  EXPECT_EQ(joinSplitStrokes(line_, head(), true), 1);
+  EXPECT_EQ(reading(), sjis(U"上記一玉"));
+  EXPECT_EQ(boxes[2]->y1, 50);
+  EXPECT_EQ(boxes[2]->y2, 92);
+  // Horizontal lines are left alone.
+  EXPECT_EQ(joinSplitStrokes(line_, head(), false), 0);
 }
 
 }  // namespace
