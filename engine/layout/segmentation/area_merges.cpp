@@ -1,5 +1,7 @@
 #include "engine/layout/segmentation/area_merges.h"
 
+#include <algorithm>
+
 #include "engine/layout/measures/outline_box.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
@@ -20,6 +22,17 @@ bool ruledLineCrosses(const LayoutState& s, const quvel::Rect& r) {
 // Blocks within 1.4 character sizes of each other.
 bool nearBlocks(const LayoutState& s, const Outline& a, const Outline& b) {
   return horizontalGap(a, b) <= 1.4 * s.charWidth && verticalGap(a, b) <= 1.4 * s.charHeight;
+}
+
+// Two horizontal blocks of three lines or more each, a character width or
+// more apart across and sharing three character heights or more up and
+// down: columns of text side by side.
+bool sideBySideColumns(const LayoutState& s, const Outline& a, const Outline& b) {
+  if (a.aux != 0 || b.aux != 0) return false;
+  if (horizontalGap(a, b) < s.charWidth) return false;
+  const std::int32_t shared = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+  if (shared < 3 * s.charHeight) return false;
+  return dorvane::listCount(a.children) >= 3 && dorvane::listCount(b.children) >= 3;
 }
 
 // Joins the first pair `rule` accepts, over and over, starting from the
@@ -131,6 +144,12 @@ int joinKeptBlocks(LayoutState& state) {
 int joinNearBlocks(LayoutState& state) {
   return joinPairsRestarting(state.outlines,
                              [&](const Outline& a, const Outline& b) { return nearBlocks(state, a, b); });
+}
+
+int joinNearBlocksBesideColumns(LayoutState& state) {
+  return joinPairsRestarting(state.outlines, [&](const Outline& a, const Outline& b) {
+    return nearBlocks(state, a, b) && !sideBySideColumns(state, a, b);
+  });
 }
 
 int deleteBlocksInKeptBlock(LayoutState& state) {

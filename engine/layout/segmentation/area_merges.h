@@ -37,6 +37,11 @@ inline constexpr std::uint8_t kKeptBlock = 1;
 // after each join.
 [[nodiscard]] int joinNearBlocks(LayoutState& state);
 
+// joinNearBlocks, except that two horizontal blocks side by side (three
+// lines or more each, a character width or more apart, sharing three
+// character heights up and down) stay apart as columns.
+[[nodiscard]] int joinNearBlocksBesideColumns(LayoutState& state);
+
 // A block lying inside a kept block that no horizontal ruled line crosses
 // and no picture component or table region meets is removed with its
 // lines when it is kept itself, or when it is narrower than 2.3w or lower

@@ -32,7 +32,7 @@ int markBlockDirections(LayoutState& state) {
   }
   for (Outline* b = blocks->next; b != blocks; b = b->next)
     if (decideVBlockDirection(*b, state) == kNoMemory) return kNoMemory;
-  if (joinKeptBlocks(state) == kNoMemory || joinNearBlocks(state) == kNoMemory) return kNoMemory;
+  if (joinKeptBlocks(state) == kNoMemory || joinNearBlocksBesideColumns(state) == kNoMemory) return kNoMemory;
   (void)deleteBlocksInKeptBlock(state);
   return kOk;
 }

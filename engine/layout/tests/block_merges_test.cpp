@@ -211,6 +211,37 @@ TEST(AreaMerges, KeptBlocksJoinAndSwallowSmallBlocksInside) {
   EXPECT_EQ(numberOfOutline(s.outlines), 2);
 }
 
+TEST(AreaMerges, NearBlocksJoinButColumnsSideBySideStayApart) {
+  // Two blocks of `lines` lines (characters 40 x 40 at pitch 48, lines 60
+  // apart) side by side `gap` pixels apart; character size 30, so that
+  // 1.4w = 42 reaches every gap of the table.
+  struct Case {
+    int lines;
+    std::int32_t gap;
+    std::uint8_t aux;
+    int blocks;
+  };
+  for (const Case c : {Case{4, 35, 0, 2},     // columns a character width or more apart
+                       Case{4, 25, 0, 1},     // closer: pieces of the same lines
+                       Case{2, 35, 0, 1},     // too few lines for columns
+                       Case{4, 35, 1, 1}}) {  // vertical blocks
+    BlockRegion region(2000, 1000);
+    LayoutState& s = region.state();
+    s.charWidth = s.charHeight = 30;
+    BlockTree tree(s);
+    Outline* left = tree.block();
+    Outline* right = tree.block();
+    for (int i = 0; i < c.lines; ++i) {
+      tree.row(left, 100, 100 + 60 * i, 5);  // ends at 331
+      tree.row(right, 332 + c.gap, 100 + 60 * i, 5);
+    }
+    tree.fit();
+    left->aux = right->aux = c.aux;
+    ASSERT_EQ(joinNearBlocksBesideColumns(s), 1);
+    EXPECT_EQ(numberOfOutline(s.outlines), c.blocks) << c.lines << " " << c.gap << " " << int(c.aux);
+  }
+}
+
 TEST(LineMerges, SideLinesAtSlightlyDifferentHeightsJoin) {
   // The ruled lines are in top-to-bottom order: one higher up and far to
   // the right, then (with `rule`) a short one through the gap. A walk that
