@@ -25,14 +25,20 @@ void clearBit(BoxPicture& p, int x, int y) {
   p.bits[static_cast<std::size_t>(y) * p.bytesPerLine + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
 }
 
-int scaleFor(int textHeight) {
+int scaleFor(int textHeight, int targetTextHeight) {
   if (textHeight <= 0) return 1;
-  return std::clamp((kTargetTextHeight + textHeight - 1) / textHeight, 1, kMaxScale);
+  return std::clamp((targetTextHeight + textHeight - 1) / textHeight, 1, kMaxScale);
 }
 
 }  // namespace
 
-BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft, PictureStrokes strokes) {
+int runTargetTextHeight(const CPICT_INFO& page, bool turnLeft) {
+  const bool fine = page.xResolution >= kFinePageResolution && page.yResolution >= kFinePageResolution;
+  return fine && !turnLeft ? kFinePageTextHeight : kTargetTextHeight;
+}
+
+BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft, PictureStrokes strokes,
+                         int targetTextHeight) {
   BoxPicture p;
   if (page.pixels == nullptr || page.bitsPerPixel != 1 || page.bytesPerRow <= 0) return p;
   const int pageWidth = std::min(page.width > 0 ? page.width : page.bytesPerRow * 8, page.bytesPerRow * 8);
@@ -44,7 +50,7 @@ BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft,
   const int uprightWidth = turnLeft ? h : w, uprightHeight = turnLeft ? w : h;
   p.box = b;
   p.turned = turnLeft;
-  p.scale = scaleFor(uprightHeight);
+  p.scale = scaleFor(uprightHeight, targetTextHeight);
   p.width = uprightWidth * p.scale + 2 * kPictureMargin;
   p.height = uprightHeight * p.scale + 2 * kPictureMargin;
   p.bytesPerLine = (p.width + 7) / 8;

@@ -17,6 +17,14 @@ namespace quvel::ferrisk {
 // enlarged to, at most kMaxScale times.
 inline constexpr int kTargetTextHeight = 40;
 inline constexpr int kMaxScale = 8;
+// Upright runs of a page at kFinePageResolution dpi or more are enlarged
+// to kFinePageTextHeight only: Tesseract scales every line to its
+// network's height, so a larger picture costs its layout step and the
+// network's margins more and reads such print no better. Runs of coarser
+// pages, and turned runs (short words of vertical lines), read better at
+// kTargetTextHeight.
+inline constexpr int kFinePageResolution = 300;
+inline constexpr int kFinePageTextHeight = 25;
 // White pixels around the box, in the enlarged picture.
 inline constexpr int kPictureMargin = 12;
 
@@ -35,10 +43,17 @@ struct BoxPicture {
 // the page are black too).
 enum class PictureStrokes { AsPrinted, Thinned };
 
-// Cuts `box` (inclusive page coordinates) out of a 1-bit page. Empty
-// (width 0) when the box lies outside the page or the page is not 1-bit.
+// Cuts `box` (inclusive page coordinates) out of a 1-bit page, enlarged
+// when its upright height is below `targetTextHeight`. Empty (width 0) when
+// the box lies outside the page or the page is not 1-bit.
 BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft,
-                         PictureStrokes strokes = PictureStrokes::AsPrinted);
+                         PictureStrokes strokes = PictureStrokes::AsPrinted,
+                         int targetTextHeight = kTargetTextHeight);
+
+// The text height a run of `page` is enlarged to: kFinePageTextHeight for
+// an upright run of a page at kFinePageResolution dpi or more both ways,
+// kTargetTextHeight otherwise (a page of unknown resolution too).
+int runTargetTextHeight(const CPICT_INFO& page, bool turnLeft);
 
 // True when the picture holds a black pixel.
 bool pictureHasInk(const BoxPicture& picture);

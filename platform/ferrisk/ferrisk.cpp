@@ -157,7 +157,7 @@ int readBox(const CPICT_INFO* image, const Rect* rect, bool turned, Recg** readi
             LetterAlternatives alternatives = LetterAlternatives::Kept,
             PictureStrokes strokes = PictureStrokes::AsPrinted) {
   if (!available() || image == nullptr || rect == nullptr || reading == nullptr) return kEnglishOk;
-  const BoxPicture picture = cutBoxPicture(*image, *rect, turned, strokes);
+  const BoxPicture picture = cutBoxPicture(*image, *rect, turned, strokes, runTargetTextHeight(*image, turned));
   const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line, alternatives);
   Recg* list = nullptr;
   if (appendLetterBoxes(&list, words, picture, state().map, kindMap(), false) != kEnglishOk) {

@@ -212,6 +212,32 @@ TEST(BoxPicture, PixelsGoBothWaysUprightAndTurned) {
   EXPECT_EQ(cutBoxPicture(page, Rect{70, 0, 80, 10}, false).width, 0);
 }
 
+// English runs of a page at 300 dpi or more go over at their size from a
+// lower height than other boxes; turned runs and coarser pages as before.
+TEST(BoxPicture, RunsOfFinePagesAreEnlargedLess) {
+  BitImage bits(80, 40);
+  bits.set(20, 10, true);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
+  const Rect box{10, 5, 69, 34};  // 60 x 30
+  struct Case {
+    int xDpi, yDpi;
+    bool turned;
+    int target, scale;
+  };
+  for (const Case c : {Case{300, 300, false, kFinePageTextHeight, 1}, Case{400, 400, false, kFinePageTextHeight, 1},
+                       Case{300, 300, true, kTargetTextHeight, 1}, Case{200, 200, false, kTargetTextHeight, 2},
+                       Case{300, 200, false, kTargetTextHeight, 2}, Case{0, 0, false, kTargetTextHeight, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.xDpi << "x" << c.yDpi << (c.turned ? " turned" : ""));
+    page.xResolution = static_cast<std::int16_t>(c.xDpi);
+    page.yResolution = static_cast<std::int16_t>(c.yDpi);
+    const int target = runTargetTextHeight(page, c.turned);
+    EXPECT_EQ(target, c.target);
+    // Turned, the box stands on its 60-pixel side.
+    EXPECT_EQ(cutBoxPicture(page, box, c.turned, PictureStrokes::AsPrinted, target).scale, c.scale);
+  }
+  EXPECT_EQ(cutBoxPicture(page, box, false).scale, 2);  // other readers' boxes: enlarged to kTargetTextHeight
+}
+
 // Thinned, a stroke loses a page pixel on every side, also where its
 // neighbour lies outside the box; a hairline and the page's edge go.
 TEST(BoxPicture, ThinnedStrokesLoseOnePagePixelOnEverySide) {
