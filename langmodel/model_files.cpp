@@ -19,13 +19,42 @@ bool identityOf(const struct stat& st, ModelFile::Identity& out) {
   return true;
 }
 
-// Refuses a file that the folder's version file seals with other bytes.
-bool sealHolds(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+// The tags of the models' content checks among the seal verdicts
+// (seal_verdicts.h).
+constexpr std::uint32_t kNgramModelCheck = 0x4d'47'4e'4b;   // "KNGM"
+constexpr std::uint32_t kWordLexiconCheck = 0x4c'44'48'54;  // "THDL"
+
+// Maps the model at `path` and reads it with `parse`. A file that the
+// folder's version file seals with other bytes is refused. A sealed file
+// found to match, and its content found sound, is remembered in the user's
+// cache (seal_verdicts.h): the next open of the same file reads neither
+// its bytes for the seal nor its records for the content check.
+template <typename Parse>
+bool openModel(ModelFile& file, const std::string& path, std::uint32_t check, Parse parse, std::string* error) {
+  if (!file.open(path, error)) return false;
   SetManifest manifest;
-  if (readSetManifest(folderPart(path), manifest) != ManifestStatus::kOk) return true;
-  if (checkSeal(manifest.sealOfPath(path), bytes.size(), crc32Of(bytes)) != SealCheck::kDiffers) return true;
-  if (error) *error = path + ": not the file the data set's version file seals";
-  return false;
+  const FileSeal* seal = nullptr;
+  if (readSetManifest(folderPart(path), manifest) == ManifestStatus::kOk) {
+    seal = manifest.sealOfPath(path);
+    if (seal != nullptr) loadSealVerdicts(manifest);
+  }
+  if (checkSealOnce(manifest, seal, file.fileIdentity(), file.bytes()) == SealCheck::kDiffers) {
+    if (error) *error = path + ": not the file the data set's version file seals";
+    return false;
+  }
+  const ContentCheck content = seal != nullptr && contentKnownSound(manifest, *seal, file.fileIdentity(), check)
+                                   ? ContentCheck::kKnownSound
+                                   : ContentCheck::kMake;
+  std::string why;
+  if (!parse(file.bytes(), &why, content)) {
+    if (error) *error = path + ": damaged (" + why + ")";
+    return false;
+  }
+  if (seal != nullptr) {
+    rememberContentSound(manifest, *seal, file.fileIdentity(), check);
+    (void)saveSealVerdicts(manifest);
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,18 +101,15 @@ std::unique_ptr<CorrectorModels> openCorrectorModels(const std::string& lexiconP
   auto m = std::make_unique<CorrectorModels>();
   m->lexiconPath = lexiconPath;
   m->ngramPath = ngramPath;
-  std::string why;
-  if (!m->ngramFile.open(ngramPath, error) || !sealHolds(ngramPath, m->ngramFile.bytes(), error)) return nullptr;
-  if (!m->ngram.parse(m->ngramFile.bytes(), &why)) {
-    if (error) *error = ngramPath + ": damaged (" + why + ")";
+  const auto parseNgram = [&m](std::span<const std::uint8_t> bytes, std::string* why, ContentCheck content) {
+    return m->ngram.parse(bytes, why, content);
+  };
+  const auto parseLexicon = [&m](std::span<const std::uint8_t> bytes, std::string* why, ContentCheck content) {
+    return m->lexicon.parse(bytes, why, content);
+  };
+  if (!openModel(m->ngramFile, ngramPath, kNgramModelCheck, parseNgram, error) ||
+      !openModel(m->lexiconFile, lexiconPath, kWordLexiconCheck, parseLexicon, error))
     return nullptr;
-  }
-  if (!m->lexiconFile.open(lexiconPath, error) || !sealHolds(lexiconPath, m->lexiconFile.bytes(), error))
-    return nullptr;
-  if (!m->lexicon.parse(m->lexiconFile.bytes(), &why)) {
-    if (error) *error = lexiconPath + ": damaged (" + why + ")";
-    return nullptr;
-  }
   m->blobWords = BlobWordIndex(m->lexicon);
   return m;
 }

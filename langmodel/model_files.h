@@ -1,7 +1,9 @@
 #pragma once
 // The corrector's two data files, mapped read-only and checked: the size
 // and CRC-32 against the data set's version file when it seals them, then
-// every count and offset of each layout.
+// every count and offset of each layout. Both checks of a sealed file are
+// remembered between runs (seal_verdicts.h) and not made again while the
+// file stays as it was.
 
 #include <sys/types.h>
 
@@ -36,6 +38,8 @@ class ModelFile {
   };
   const Identity& identity() const { return identity_; }
   static bool identify(const std::string& path, Identity& out);
+  // The identity of the mapped file as the seal verdicts know files.
+  const FileIdentity& fileIdentity() const { return mapping_.identity(); }
 
  private:
   MappedFile mapping_;

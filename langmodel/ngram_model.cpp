@@ -58,50 +58,12 @@ const std::uint8_t* firstOutOfOrder(const std::uint8_t* table, std::size_t size,
   return nullptr;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ngramModelBytes(const NgramTables& t) {
-  std::vector<std::uint8_t> out;
-  ByteWriter w(out);
-  writeStoredMagic(w, kNgramMagic);
-  w.u32(static_cast<std::uint32_t>(t.words.size()));
-  w.u32(static_cast<std::uint32_t>(t.bigrams.size()));
-  w.u32(static_cast<std::uint32_t>(t.trigrams.size()));
-  for (int i = 0; i < kSettingCount; ++i) w.f32(settingAt(t.settings, i));
-  w.zeros(kNgramHeaderSize - w.size());
-  for (const NgramWord& x : t.words) writeRangeEntry(w, x.code, x.logProb, x.backoff, x.firstBigram);
-  writeRangeEntry(w, kSentinelCode, 0, 0, static_cast<std::uint32_t>(t.bigrams.size()));
-  for (const NgramBigram& x : t.bigrams) writeRangeEntry(w, x.word, x.logProb, x.backoff, x.firstTrigram);
-  writeRangeEntry(w, 0, 0, 0, static_cast<std::uint32_t>(t.trigrams.size()));
-  for (const NgramTrigram& x : t.trigrams) {
-    w.u16(x.word);
-    w.i16(x.logProb);
-  }
-  return out;
-}
-
-bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error) {
-  *this = NgramModel();
-  if (!storedHeadFits(bytes, kNgramMagic, kNgramHeaderSize, "not an n-gram model", error)) return false;
-  const std::uint64_t words = readLe32(bytes.data() + kWordCountOffset);
-  const std::uint64_t bigrams = readLe32(bytes.data() + kBigramCountOffset);
-  const std::uint64_t trigrams = readLe32(bytes.data() + kTrigramCountOffset);
-  if (words == 0 || words > kMaxWords) return failAt(error, kWordCountOffset, "vocabulary size out of range");
-  const std::uint64_t size = kNgramHeaderSize + (words + 1) * kNgramWordSize + (bigrams + 1) * kNgramBigramSize +
-                             trigrams * kNgramTrigramSize;
-  if (size != bytes.size()) return failAt(error, kWordCountOffset, "the counts do not match the file's size");
-  for (int i = 0; i < kSettingCount; ++i) {
-    std::uint32_t bits = readLe32(bytes.data() + kSettingsOffset + 4 * std::size_t(i));
-    float v;
-    std::memcpy(&v, &bits, 4);
-    if (!std::isfinite(v)) return failAt(error, kSettingsOffset + 4 * std::size_t(i), "a setting is not finite");
-    setSetting(settings_, i, v);
-  }
-  if (!(settings_.distanceScale > 0)) return failAt(error, kSettingsOffset, "the distance scale is not positive");
-
-  const std::uint8_t* wordTable = bytes.data() + kNgramHeaderSize;
-  const std::uint8_t* bigramTable = wordTable + (words + 1) * kNgramWordSize;
-  const std::uint8_t* trigramTable = bigramTable + (bigrams + 1) * kNgramBigramSize;
+// The tables' order and ranges: word codes rising, each word's bigrams and
+// each bigram's trigrams in range and rising, the ranges rising and ending
+// at the counts. False with the place of the first fault in `error`.
+bool tablesInOrder(std::span<const std::uint8_t> bytes, std::uint64_t words, std::uint64_t bigrams,
+                   std::uint64_t trigrams, const std::uint8_t* wordTable, const std::uint8_t* bigramTable,
+                   const std::uint8_t* trigramTable, std::string* error) {
   auto offsetOf = [&](const std::uint8_t* p) { return static_cast<std::size_t>(p - bytes.data()); };
 
   // Words: codes rising, bigram ranges rising and ending at B.
@@ -137,6 +99,56 @@ bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error) 
     }
   }
   if (previousFirst != trigrams) return failAt(error, offsetOf(bigramTable + bigrams * kNgramBigramSize), "bad sentinel");
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ngramModelBytes(const NgramTables& t) {
+  std::vector<std::uint8_t> out;
+  ByteWriter w(out);
+  writeStoredMagic(w, kNgramMagic);
+  w.u32(static_cast<std::uint32_t>(t.words.size()));
+  w.u32(static_cast<std::uint32_t>(t.bigrams.size()));
+  w.u32(static_cast<std::uint32_t>(t.trigrams.size()));
+  for (int i = 0; i < kSettingCount; ++i) w.f32(settingAt(t.settings, i));
+  w.zeros(kNgramHeaderSize - w.size());
+  for (const NgramWord& x : t.words) writeRangeEntry(w, x.code, x.logProb, x.backoff, x.firstBigram);
+  writeRangeEntry(w, kSentinelCode, 0, 0, static_cast<std::uint32_t>(t.bigrams.size()));
+  for (const NgramBigram& x : t.bigrams) writeRangeEntry(w, x.word, x.logProb, x.backoff, x.firstTrigram);
+  writeRangeEntry(w, 0, 0, 0, static_cast<std::uint32_t>(t.trigrams.size()));
+  for (const NgramTrigram& x : t.trigrams) {
+    w.u16(x.word);
+    w.i16(x.logProb);
+  }
+  return out;
+}
+
+bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error, ContentCheck content) {
+  *this = NgramModel();
+  if (!storedHeadFits(bytes, kNgramMagic, kNgramHeaderSize, "not an n-gram model", error)) return false;
+  const std::uint64_t words = readLe32(bytes.data() + kWordCountOffset);
+  const std::uint64_t bigrams = readLe32(bytes.data() + kBigramCountOffset);
+  const std::uint64_t trigrams = readLe32(bytes.data() + kTrigramCountOffset);
+  if (words == 0 || words > kMaxWords) return failAt(error, kWordCountOffset, "vocabulary size out of range");
+  const std::uint64_t size = kNgramHeaderSize + (words + 1) * kNgramWordSize + (bigrams + 1) * kNgramBigramSize +
+                             trigrams * kNgramTrigramSize;
+  if (size != bytes.size()) return failAt(error, kWordCountOffset, "the counts do not match the file's size");
+  for (int i = 0; i < kSettingCount; ++i) {
+    std::uint32_t bits = readLe32(bytes.data() + kSettingsOffset + 4 * std::size_t(i));
+    float v;
+    std::memcpy(&v, &bits, 4);
+    if (!std::isfinite(v)) return failAt(error, kSettingsOffset + 4 * std::size_t(i), "a setting is not finite");
+    setSetting(settings_, i, v);
+  }
+  if (!(settings_.distanceScale > 0)) return failAt(error, kSettingsOffset, "the distance scale is not positive");
+
+  const std::uint8_t* wordTable = bytes.data() + kNgramHeaderSize;
+  const std::uint8_t* bigramTable = wordTable + (words + 1) * kNgramWordSize;
+  const std::uint8_t* trigramTable = bigramTable + (bigrams + 1) * kNgramBigramSize;
+  if (content == ContentCheck::kMake &&
+      !tablesInOrder(bytes, words, bigrams, trigrams, wordTable, bigramTable, trigramTable, error))
+    return false;
 
   bytes_ = bytes;
   words_ = static_cast<std::size_t>(words);

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/set_manifest.h"
+
 namespace quvel::langmodel {
 
 inline constexpr char kNgramMagic[8] = {'Q', 'V', 'N', 'G', 'R', 'A', 'M', '1'};
@@ -90,8 +92,11 @@ std::vector<std::uint8_t> ngramModelBytes(const NgramTables& tables);
 class NgramModel {
  public:
   // Checks every count, offset and order; false with the byte offset of the
-  // first fault in `error`.
-  [[nodiscard]] bool parse(std::span<const std::uint8_t> bytes, std::string* error);
+  // first fault in `error`. With ContentCheck::kKnownSound (an earlier
+  // check of the same sealed file found them sound) only the header, the
+  // settings and the size the counts give are checked.
+  [[nodiscard]] bool parse(std::span<const std::uint8_t> bytes, std::string* error,
+                           ContentCheck content = ContentCheck::kMake);
 
   const NgramSettings& settings() const { return settings_; }
   std::size_t vocabularySize() const { return words_; }

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words) {
   return out;
 }
 
-bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error) {
+bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error, ContentCheck content) {
   *this = WordLexicon();
   if (!storedHeadFits(bytes, kLexiconMagic, kLexiconHeaderSize, "not a word lexicon", error)) return false;
   const std::uint64_t words = readLe32(bytes.data() + kCountOffset);
@@ -70,6 +70,7 @@ bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error)
   };
   if (readLe32(starts_) != 0 || readLe32(starts_ + words * 4) != codes)
     return fault(kLexiconHeaderSize, "word starts do not cover the codes");
+  if (content == ContentCheck::kKnownSound) return true;
   // One pass over the starts, each word compared with the one before it
   // where both lie in the codes.
   std::uint32_t from = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/set_manifest.h"
 
 namespace quvel::langmodel {
 
@@ -36,8 +37,11 @@ std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words);
 class WordLexicon {
  public:
   // Checks every count, start and the order; false with the byte offset of
-  // the first fault in `error`.
-  [[nodiscard]] bool parse(std::span<const std::uint8_t> bytes, std::string* error);
+  // the first fault in `error`. With ContentCheck::kKnownSound (an earlier
+  // check of the same sealed file found them sound) only the header and
+  // the first and last start are checked.
+  [[nodiscard]] bool parse(std::span<const std::uint8_t> bytes, std::string* error,
+                           ContentCheck content = ContentCheck::kMake);
 
   std::size_t size() const { return words_; }
   std::size_t longest() const { return longest_; }

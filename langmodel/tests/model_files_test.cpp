@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <string_view>
+#include <thread>
 
 #include "langmodel/model_files.h"
 #include "langmodel/ngram_model.h"
@@ -14,6 +18,7 @@
 #include "langmodel/word_lexicon.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/set_manifest.h"
+#include "platform/base/tests/cache_home.h"
 
 namespace quvel::langmodel {
 namespace {
@@ -73,6 +78,14 @@ TEST(NgramModel, RefusesDamagedBytes) {
     EXPECT_NE(error.find("byte "), std::string::npos) << d.name;
     EXPECT_EQ(model.vocabularySize(), 0u) << d.name;
   }
+  // Content known sound from an earlier check: the layout is still checked.
+  for (const Damage& d : std::span(cases).first(6)) {
+    std::vector<std::uint8_t> bytes = sound;
+    d.apply(bytes);
+    NgramModel model;
+    std::string error;
+    EXPECT_FALSE(model.parse(bytes, &error, ContentCheck::kKnownSound)) << d.name;
+  }
 }
 
 TEST(WordLexicon, ReadsBackInOrderAndNarrowsByPrefix) {
@@ -107,6 +120,11 @@ TEST(WordLexicon, RefusesDamagedBytes) {
     std::string error;
     EXPECT_FALSE(lexicon.parse(bytes, &error)) << d.name;
     EXPECT_EQ(lexicon.size(), 0u) << d.name;
+    // Content known sound: the words' starts, lengths and order go
+    // unchecked, the header and the size still not.
+    const bool perWord = std::string_view(d.name) == "start" || std::string_view(d.name) == "order" ||
+                         std::string_view(d.name) == "longest";
+    EXPECT_EQ(lexicon.parse(bytes, &error, ContentCheck::kKnownSound), perWord) << d.name;
   }
 }
 
@@ -139,6 +157,58 @@ TEST_F(ModelFilesTest, RefusesAFileItsSetSealsOtherwise) {
   f.close();
   EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr);
   EXPECT_NE(error.find("seal"), std::string::npos) << error;
+}
+
+// Seals both files and waits until they are old enough for what an open
+// finds to be remembered (a file changed moments ago is not).
+void sealAndAge(const std::string& folder, const std::string& lexicon, const std::string& ngram) {
+  SetManifest manifest;
+  for (const std::string& path : {lexicon, ngram}) manifest.setSeal(*sealOfFile(path));
+  ASSERT_TRUE(writeSetManifest(folder, manifest));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kRecentChangeNs + 100'000'000));
+}
+
+std::size_t verdictsOf(const std::string& folder) {
+  SetManifest manifest;
+  if (readSetManifest(folder, manifest) != ManifestStatus::kOk) return 0;
+  loadSealVerdicts(manifest);
+  return manifest.verdicts.entries().size();
+}
+
+// Both checks of each sealed file (the seal, the records) are remembered,
+// and a later open takes the files on them; a file rewritten since is
+// checked whole again: refused by its seal, and once sealed anew, by its
+// records.
+TEST_F(ModelFilesTest, RemembersTheChecksOfSealedFilesUntilTheyChange) {
+  const quvel::testing::TestFolder cache("langmodel_cache");
+  const quvel::testing::CacheHome home(cache.path().string());
+  const std::string folder = folder_.path().string() + "/";
+  sealAndAge(folder, path("THREAD.DIC"), path("Kanji_ngram"));
+  std::string error;
+  EXPECT_NE(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr) << error;
+  EXPECT_EQ(verdictsOf(folder), 4u);
+  std::unique_ptr<CorrectorModels> again = openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error);
+  ASSERT_NE(again, nullptr) << error;
+  ASSERT_GE(again->lexicon.size(), 2u);
+  EXPECT_GT(again->ngram.vocabularySize(), 0u);
+
+  // The last word's first code made 0: same size, a sound layout, but the
+  // word now sorts before the one ahead of it.
+  std::vector<std::uint8_t> bytes(again->lexiconFile.bytes().begin(), again->lexiconFile.bytes().end());
+  again.reset();
+  const std::uint32_t words = readLe32(bytes.data() + 8);
+  const std::size_t codes = kLexiconHeaderSize + (std::size_t(words) + 1) * 4;
+  const std::uint32_t last = readLe32(bytes.data() + kLexiconHeaderSize + (std::size_t(words) - 1) * 4);
+  writeLe16(bytes.data() + codes + 2 * std::size_t(last), 0);
+  {
+    std::ofstream out(path("THREAD.DIC"), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr);
+  EXPECT_NE(error.find("seal"), std::string::npos) << error;
+  sealAndAge(folder, path("THREAD.DIC"), path("Kanji_ngram"));
+  EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr);
+  EXPECT_NE(error.find("out of order"), std::string::npos) << error;
 }
 
 }  // namespace
