@@ -256,8 +256,9 @@ void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xSc
     lanes.index[k] = ik;
     lanes.weight[k] = wk;
   }
-  // Eight bytes past the columns: the lanes read four bytes at a column.
-  std::vector<std::uint8_t> bits(std::size_t((src.width + 7) / 8) * 8 + 8, 0);
+  // Sixteen bytes past the columns: the lanes read four bytes at a column,
+  // or sixteen from a block's first.
+  std::vector<std::uint8_t> bits(std::size_t((src.width + 7) / 8) * 8 + 16, 0);
   const float limit = float(threshold);
   const Taps* rowsBefore = nullptr;
   for (std::int32_t v = 0; v < out.height; ++v) {

@@ -48,13 +48,36 @@ void thresholdRowWide(const WideRowTaps& taps, const std::uint8_t* bits, const f
   const __m256 low = _mm256_loadu_ps(value), high = _mm256_loadu_ps(value + 8);
   const __m256 bound = _mm256_set1_ps(limit);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  // Shuffle controls that zero a lane's upper three bytes; and the bits of
+  // a column offset of 16 or more (or below 0).
+  const __m256i zeroUpper = _mm256_set1_epi32(static_cast<int>(0x80808000u));
+  const __m256i outsideWindow = _mm256_set1_epi32(~15);
   const int* base = reinterpret_cast<const int*>(bits);
   for (std::int32_t u = 0; u < taps.padded; u += 8) {
+    __m256i columns[4];
+    for (int k = 0; k < taps.taps; ++k)
+      columns[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.index[k] + u));
+    // An enlargement's eight pixels take their taps from a few columns in
+    // a row: where all lie within 16 of the first pixel's first tap, their
+    // sets come from one load of 16 bytes by a byte shuffle each, in place
+    // of gathers (slow on many processors); the codes are the same.
+    const std::int32_t first = taps.index[0][u];
+    const __m256i from = _mm256_set1_epi32(first);
+    __m256i outside = _mm256_setzero_si256();
+    for (int k = 0; k < taps.taps; ++k) {
+      columns[k] = _mm256_sub_epi32(columns[k], from);
+      outside = _mm256_or_si256(outside, columns[k]);
+    }
+    const bool inWindow = _mm256_testz_si256(outside, outsideWindow) != 0;
+    const __m256i window = inWindow ? _mm256_broadcastsi128_si256(
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + first)))
+                                    : _mm256_setzero_si256();
     __m256 sum = _mm256_setzero_ps();
     for (int k = 0; k < taps.taps; ++k) {
-      const __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.index[k] + u));
-      // Four bytes from each column's place; the first is its set.
-      const __m256i codes = _mm256_and_si256(_mm256_i32gather_epi32(base, columns, 1), byteMask);
+      // Each column's set: the byte at its place.
+      const __m256i codes =
+          inWindow ? _mm256_shuffle_epi8(window, _mm256_or_si256(columns[k], zeroUpper))
+                   : _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(columns[k], from), 1), byteMask);
       const __m256 w = _mm256_loadu_ps(taps.weight[k] + u);
       sum = _mm256_add_ps(sum, _mm256_mul_ps(w, lookUp(codes, low, high)));
     }

@@ -33,7 +33,7 @@ bool wideThresholdRowBuilt();
 // Sets, in the zeroed output row `out`, the pixels whose sum
 // sum_k weight[k][u] x value[bits[index[k][u]]], made from 0 in tap order,
 // is below `limit`. `bits` holds a tap-bit set (0..15) per source column and
-// three readable bytes past the last column; `value` the vertical pass's
+// fifteen readable bytes past the last column; `value` the vertical pass's
 // value of each set (16 entries, the unused ones any number).
 void thresholdRowWide(const WideRowTaps& taps, const std::uint8_t* bits, const float value[16], float limit,
                       std::uint8_t* out);
