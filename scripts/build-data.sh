@@ -49,9 +49,10 @@ fi
 # - this script and the settings it passes.
 # A folder that does not exist adds nothing. The code of the index step
 # (scripts/index-files.txt) is left out: scripts/index-data.sh, run last,
-# has a stamp of its own, and then builds the fax-look, blurred-look and
-# heavy-fax sets in the data folder's subfolders "fax", "blur" and
-# "faxheavy" (scripts/build-fax-data.sh, each with its own stamp).
+# has a stamp of its own, and then builds the fax-look, blurred-look,
+# heavy-fax and light-print sets in the data folder's subfolders "fax",
+# "blur", "faxheavy" and "light" (scripts/build-fax-data.sh, each with its
+# own stamp).
 listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
 if [ -f "$listed" ]; then
   mapfile -t folders < "$listed"

@@ -15,15 +15,19 @@
 # 240 dpi or less (dictbuild render --blur-look), normally in DATA_DIR/blur,
 # and with --heavy-fax-look the set for faxes of heavy print (dictbuild
 # render --heavy-fax-look: 5 variants, 3 reduced, so that each of its three
-# weights is drawn), normally in DATA_DIR/faxheavy.
+# weights is drawn), normally in DATA_DIR/faxheavy. With --light-look it
+# builds the set for light print (dictbuild render --light-look: body text
+# at 300 dpi broken by a low threshold, grown by one pixel or two as
+# readpage grows such pages), normally in DATA_DIR/light.
 #
-# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look | --heavy-fax-look]
+# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look | --heavy-fax-look | --light-look]
 #   DICTBUILD  the dictbuild program (a Release build)
 #   DATA_DIR   the finished data folder (scripts/build-data.sh)
 #   FAX_DIR    the folder to build, normally DATA_DIR/fax
 #   --reduced  fewer samples per class (2 variants instead of 4)
 #   --blur-look  samples drawn as blurred small print instead of faxes
 #   --heavy-fax-look  faxes of print up to three weight steps heavier
+#   --light-look  light print grown by one or two pixels
 # QUVEL_DATA_THREADS=N runs every step on N worker threads.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,6 +42,7 @@ for option in "$@"; do
     --reduced) reduced=1 ;;
     --blur-look) look=blur ;;
     --heavy-fax-look) look=heavy-fax ;;
+    --light-look) look=light ;;
     *) echo "build-fax-data: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -5,9 +5,9 @@
 # seconds; scripts/build-data.sh runs it last. A stamp of its own holds the
 # hash of the set's stamp, the index code and this script, so a change of
 # the index code reruns only this step, never the training. Then it builds
-# the fax-look set in the subfolder "fax", the blurred-look set in "blur"
-# and the heavy-fax set in "faxheavy" (scripts/build-fax-data.sh), which
-# skips each when it is up to date.
+# the fax-look set in the subfolder "fax", the blurred-look set in "blur",
+# the heavy-fax set in "faxheavy" and the light-print set in "light"
+# (scripts/build-fax-data.sh), which skips each when it is up to date.
 #
 # Usage: scripts/index-data.sh DICTBUILD DATA_DIR [--reduced]
 #   --reduced  the look sets' fewer samples, as the data folder's
@@ -36,6 +36,7 @@ build_look_sets() {
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/blur" $reduced --blur-look
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/faxheavy" $reduced --heavy-fax-look
+  "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/light" $reduced --light-look
 }
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
    && [ -f "$data/brevik10purplelv.idx" ] \

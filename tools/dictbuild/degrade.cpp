@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <numbers>
 #include <vector>
@@ -292,6 +293,8 @@ BitImage thresholdRaster(const GreyRaster& r, int threshold) {
 
 void morphBits(BitImage& b, int direction, int percent, SeededRandom& rng) {
   if (direction == 0 || percent <= 0) return;
+  // Each further step takes or grows another pixel.
+  for (int step = 1; step < std::abs(direction); ++step) morphBits(b, direction < 0 ? -1 : 1, percent, rng);
   const BitImage before = b;
   const bool erode = direction < 0;
   constexpr int kDx[4] = {1, -1, 0, 0};

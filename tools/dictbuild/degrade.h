@@ -35,7 +35,7 @@ struct Degradation {
   int blurTenths = 0;        // Gaussian sigma in tenths of a scan pixel
   int threshold = 128;       // coverage at or above which a pixel is black, 1..255
   int edgeNoise = 0;         // amplitude of grey noise on partly covered pixels, 0..255
-  int morph = 0;             // -1 erosion, +1 dilation, 0 none
+  int morph = 0;             // -N erosion, +N dilation by N pixels (N = 1 or 2), 0 none
   int morphPercent = 0;      // chance that each boundary pixel changes, 0..100
   int speckle = 0;           // black specks per 10,000 pixels, 0..255
   int paperNoise = 0;        // amplitude of grey noise over the whole picture, 0..255: thresholded,

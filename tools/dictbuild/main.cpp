@@ -157,11 +157,13 @@ int commandRender(Args args) {
          r.blurLook);
   o.flag("--heavy-fax-look", "as --fax-look, of every three variants one a step and one three steps heavier",
          r.heavyFaxLook);
+  o.flag("--light-look", "every training sample light print at 300 dpi, grown by one or two pixels (a set kept apart)",
+         r.lightLook);
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
-  if (int(r.faxLook) + int(r.blurLook) + int(r.heavyFaxLook) > 1) {
-    return fail("--fax-look, --blur-look and --heavy-fax-look draw different sets: name one");
+  if (int(r.faxLook) + int(r.blurLook) + int(r.heavyFaxLook) + int(r.lightLook) > 1) {
+    return fail("--fax-look, --blur-look, --heavy-fax-look and --light-look draw different sets: name one");
   }
   ProgressReport progress;
   r.progress = [&progress](std::size_t done, std::size_t total) {

@@ -196,6 +196,9 @@ SizeChoice drawFaxSize(SeededRandom& rng) {
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), kFaxDpi};
 }
 
+// Body text (8 to 13 pt) at 300 dpi: the final em of a light-look sample.
+constexpr std::pair<int, int> kLightEmRange{33, 54};
+
 // Body text scanned blurred at 200 or 300 dpi and thresholded near the
 // middle: the blur closes the narrow gaps between strokes and takes the
 // thinnest strokes with it. Drawn from the fax mix (its rotation and seed)
@@ -218,6 +221,24 @@ SizeChoice drawBlurSize(SeededRandom& rng) {
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), dpi};
 }
 
+// Light print of body text (8 to 13 pt) at 300 dpi, as the page reader
+// sees it: a low threshold broke the thin strokes, and the reader grew
+// every stroke by a pixel on each side, by a second one where the print
+// fell into dots. Of every two variants one is grown once and one twice.
+Degradation drawLightDegradation(SeededRandom& rng, double emPx, int grownPixels) {
+  Degradation d = drawScanDegradation(ScanKind::Light, rng, emPx);
+  d.morph = grownPixels;
+  d.morphPercent = 100;
+  return d;
+}
+Degradation drawLightOnceDegradation(SeededRandom& rng, double emPx) { return drawLightDegradation(rng, emPx, 1); }
+Degradation drawLightTwiceDegradation(SeededRandom& rng, double emPx) { return drawLightDegradation(rng, emPx, 2); }
+
+SizeChoice drawLightSize(SeededRandom& rng) {
+  const auto [lo, hi] = kLightEmRange;
+  return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), 300};
+}
+
 // How the samples of a plan are drawn: the training mix, or every sample
 // in one look (the template sets kept apart).
 struct SampleLook {
@@ -226,15 +247,20 @@ struct SampleLook {
   SizeChoice size(SeededRandom& rng, int variant, std::uint64_t bucketOffset) const {
     if (look == Look::Fax || look == Look::HeavyFax) return drawFaxSize(rng);
     if (look == Look::Blur) return drawBlurSize(rng);
+    if (look == Look::Light) return drawLightSize(rng);
     return drawSize(rng, variant, bucketOffset);
   }
-  enum class Look { Training, Fax, Blur, HeavyFax } look = Look::Training;
+  DrawDegradationFn drawFor(int variant) const {
+    return look == Look::Light && variant % 2 == 1 ? drawLightTwiceDegradation : draw;
+  }
+  enum class Look { Training, Fax, Blur, HeavyFax, Light } look = Look::Training;
 };
 
 SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
   if (plan.faxLook) return {drawFaxDegradation, true, SampleLook::Look::Fax};
   if (plan.blurLook) return {drawBlurDegradation, true, SampleLook::Look::Blur};
   if (plan.heavyFaxLook) return {drawFaxDegradation, true, SampleLook::Look::HeavyFax};
+  if (plan.lightLook) return {drawLightOnceDegradation, true, SampleLook::Look::Light};
   return {trainingDegradationFn(isJapaneseScriptClass(cls)), false, SampleLook::Look::Training};
 }
 
@@ -288,11 +314,14 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
     const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
     SeededRandom rng(seed);
     const SizeChoice size = look.size(rng, v, bucketOffset);
-    const PrintWeight weight = look.apart ? lookWeight(face.file(), v, look.look == SampleLook::Look::HeavyFax)
-                                          : drawPrintWeight(face.file(), seed, v);
+    // Light print is drawn at the face's weight: its growth already makes
+    // every other variant heavier.
+    const PrintWeight weight = look.look == SampleLook::Look::Light ? PrintWeight{}
+                               : look.apart ? lookWeight(face.file(), v, look.look == SampleLook::Look::HeavyFax)
+                                            : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
-        rng, v, size.emPx, look.draw, weight, cov,
+        rng, v, size.emPx, look.drawFor(v), weight, cov,
         [&](const Degradation& d) { return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s); },
         look.apart);
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
@@ -382,7 +411,7 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
                   (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") +
-                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + "\n";
+                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + (plan.lightLook ? " light-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -493,7 +522,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.classes = classes.size();
 
   const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
-                        options.faxLook, options.blurLook, options.heavyFaxLook};
+                        options.faxLook, options.blurLook, options.heavyFaxLook, options.lightLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

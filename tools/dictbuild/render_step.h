@@ -47,6 +47,10 @@ struct RenderOptions {
   // printed at its weight, one a weight step heavier and one three steps
   // heavier: the store of the set for faxes of heavy print.
   bool heavyFaxLook = false;
+  // Every sample drawn as light print of body text at 300 dpi, its strokes
+  // broken by a low threshold and then grown as the page reader grows such
+  // pages: the store of a set kept apart for light print.
+  bool lightLook = false;
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -67,6 +71,7 @@ struct SamplePlan {
   bool faxLook = false;
   bool blurLook = false;
   bool heavyFaxLook = false;
+  bool lightLook = false;
 };
 
 // The samples of one class in every face (faces in store order), and what

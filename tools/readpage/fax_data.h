@@ -16,6 +16,9 @@ inline constexpr const char* kBlurDataSubfolder = "blur";
 // The same for the set drawn as faxes of print up to three weight steps
 // heavier (page_look.h, FaxLook::HeavyPrint).
 inline constexpr const char* kHeavyFaxDataSubfolder = "faxheavy";
+// The same for the set drawn as light print grown by one or two pixels
+// (light_print.h), as readpage grows such pages before reading them.
+inline constexpr const char* kLightDataSubfolder = "light";
 // Written last by scripts/build-fax-data.sh: a folder without it was not
 // finished.
 inline constexpr const char* kFaxDataStamp = ".build-stamp";

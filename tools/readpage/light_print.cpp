@@ -163,4 +163,9 @@ bool thickenStrokes(CPICT_INFO& picture) {
   return true;
 }
 
+bool readsWithLightSet(const LightGrowth& grown, int dpi) {
+  if (dpi < kLightSetDpi - kLightSetDpiReach || dpi > kLightSetDpi + kLightSetDpiReach) return false;
+  return grown.pixels == 2 && grown.loneShare < kLightSetMaxLoneShare;
+}
+
 }  // namespace quvel::readpage

@@ -10,6 +10,8 @@
 //   - isBrokenPrint: whether strokes grown once are still thin: print
 //     broken into dots and short dashes, which a second pixel joins.
 //   - thickenStrokes: grows every stroke by a pixel on each side.
+//   - readsWithLightSet: whether a page so grown reads with the template
+//     set drawn as grown light print.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
@@ -52,6 +54,29 @@ inline constexpr double kBrokenGrownWidth = 2.42;
 // was left that no growth joins it again, and a second pixel only makes
 // more specks to read as characters.
 inline constexpr double kDustGrownWidth = 1.8;
+
+// A page's light print as readpage grew it.
+struct LightGrowth {
+  int pixels = 0;         // 0 no light print, 1 grown once, 2 broken print grown twice
+  double loneShare = 0;   // StrokeMeasure::loneShare before growing
+};
+
+// Pages with more of their ink in lone pixels than this are ragged or
+// speckled rather than only broken: the light-print set, drawn without
+// specks, reads them worse than the data folder's own set.
+inline constexpr double kLightSetMaxLoneShare = 0.045;
+
+// The light-print set is drawn at 300 dpi: pages this far from it have
+// characters of other sizes in pixels, whose grown strokes it does not
+// show (dots per inch).
+inline constexpr int kLightSetDpi = 300;
+inline constexpr int kLightSetDpiReach = 50;
+
+// True when a page of `dpi` dots per inch grown as `grown` says is read
+// with the light-print template set: print broken into dots (grown twice)
+// with few lone pixels, within kLightSetDpiReach of kLightSetDpi. Print
+// grown once is whole enough for the templates of whole print.
+bool readsWithLightSet(const LightGrowth& grown, int dpi);
 
 // The strokes of a 1-bit picture; zeros for any other picture.
 StrokeMeasure measureStrokes(const CPICT_INFO& picture);

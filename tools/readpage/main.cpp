@@ -84,6 +84,10 @@ constexpr const char* kUsage =
     "               strokes stay but whose heavy print the fax closed up are\n"
     "               read with the data folder's subfolder \"faxheavy\" when\n"
     "               it holds a finished set\n"
+    "  --no-light-data  read light print with --data: without it, pages whose\n"
+    "               strokes a low threshold broke are read with the data\n"
+    "               folder's subfolder \"light\" when it holds a finished set\n"
+    "               (templates drawn as such print, grown as the page is)\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -101,6 +105,7 @@ struct Options {
   bool noFaxData = false;
   bool noBlurData = false;
   bool noHeavyFaxData = false;
+  bool noLightData = false;
   std::vector<std::string> images;
 };
 
@@ -142,6 +147,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (a == "--no-heavy-fax-data") {
       o.noHeavyFaxData = true;
+      continue;
+    }
+    if (a == "--no-light-data") {
+      o.noLightData = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -206,10 +215,10 @@ fs::path lookDataOf(bool skip, const fs::path& data, const char* subfolder) {
 
 // The template sets kept apart for pages of a look (empty: none).
 struct LookSets {
-  fs::path fax, blur, heavyFax;
+  fs::path fax, blur, heavyFax, light;
 };
 
-enum class SetLook { Plain, Fax, Blur, HeavyFax };
+enum class SetLook { Plain, Fax, Blur, HeavyFax, Light };
 
 // The engine of one worker, started on the data folder its first page
 // needs. The engine holds one set per process, and a process that read
@@ -226,6 +235,7 @@ class WorkerEngine {
   bool hasFaxData() const { return !looks_.fax.empty(); }
   bool hasBlurData() const { return !looks_.blur.empty(); }
   bool hasHeavyFaxData() const { return !looks_.heavyFax.empty(); }
+  bool hasLightData() const { return !looks_.light.empty(); }
 
   // The look whose folder a page of `look` is read with (Plain when the
   // look has no set of its own).
@@ -246,6 +256,7 @@ class WorkerEngine {
     if (look == SetLook::Fax && hasFaxData()) return looks_.fax;
     if (look == SetLook::Blur && hasBlurData()) return looks_.blur;
     if (look == SetLook::HeavyFax && hasHeavyFaxData()) return looks_.heavyFax;
+    if (look == SetLook::Light && hasLightData()) return looks_.light;
     return data_;
   }
 
@@ -285,19 +296,26 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
 // Grows the strokes of a page of light print by a pixel, and by a second
 // one when they were broken into dots: not those of a page received as a
 // fax, whose strokes are thin because its resolution is.
-void growLightPrint(CPICT_INFO& picture) {
-  if (!isLightPrint(measureStrokes(picture), picture.xResolution)) return;
-  if (measurePageLook(picture).pairedRows >= kPairedRowPage) return;
+LightGrowth growLightPrint(CPICT_INFO& picture) {
+  const StrokeMeasure strokes = measureStrokes(picture);
+  if (!isLightPrint(strokes, picture.xResolution)) return {};
+  if (measurePageLook(picture).pairedRows >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
-  if (!thickenStrokes(picture)) return;
-  if (isBrokenPrint(measureStrokes(picture), picture.xResolution)) (void)thickenStrokes(picture);
+  if (!thickenStrokes(picture)) return {};
+  LightGrowth grown{1, strokes.loneShare};
+  if (isBrokenPrint(measureStrokes(picture), picture.xResolution) && thickenStrokes(picture)) grown.pixels = 2;
+  return grown;
 }
 
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  const SetLook look = lookOf(*engine, picture.record());
+  SetLook look = lookOf(*engine, picture.record());
+  if (look == SetLook::Plain) {
+    const LightGrowth grown = growLightPrint(picture.record());
+    if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
+  }
   const int set = int(engine->setOf(look));
   EngineSession* started = engine->sessionFor(look);
   if (started == nullptr) {
@@ -306,7 +324,6 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
     outcome.set = set;
     return outcome;
   }
-  if (look == SetLook::Plain) growLightPrint(picture.record());
   EngineSession& session = *started;
   if (!session.error().empty()) {
     PageOutcome failed = failedOutcome(session.error());
@@ -387,7 +404,8 @@ int main(int argc, char** argv) {
     }
   }
   const LookSets looks{faxDataOf(o, data), lookDataOf(o.noBlurData, data, kBlurDataSubfolder),
-                       lookDataOf(o.noHeavyFaxData, data, kHeavyFaxDataSubfolder)};
+                       lookDataOf(o.noHeavyFaxData, data, kHeavyFaxDataSubfolder),
+                       lookDataOf(o.noLightData, data, kLightDataSubfolder)};
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
     std::string why;

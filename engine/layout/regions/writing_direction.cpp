@@ -120,11 +120,30 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
+// Characters measured smaller than this (0.1 mm) are pieces of broken
+// print: a threshold that broke the strokes leaves the size estimate with
+// the pieces, whose gaps are those inside one character.
+constexpr std::int32_t kPieceCharSize = 20;
+// With pieces for characters only a gap ratio beyond this (or its inverse)
+// decides without the trial layouts. Whole print measures below 0.41 on
+// horizontal pages and above 3.2 on vertical ones; the gaps between the
+// pieces of vertical broken print bring it down to about 0.65.
+constexpr double kPieceClearRatio = 0.5;
+
+// Whether the measured character size is that of pieces of characters.
+bool charsArePieces(const LayoutState& state) {
+  const std::int32_t dpi = state.image != nullptr ? state.image->workResolution : 0;
+  const std::int64_t size = std::max(state.charWidth, state.charHeight);
+  return dpi > 0 && size * 254 < std::int64_t{kPieceCharSize} * dpi;
+}
+
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
-  const bool clearRatio = (std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) ||
-                          x < 0.7 || x > 1 / 0.7 || state.attrs.pictureSearch == 2 ||
+  const bool pieces = charsArePieces(state);
+  const bool clearGaps = !pieces && std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36;
+  const double clearX = pieces ? kPieceClearRatio : 0.7;
+  const bool clearRatio = clearGaps || x < clearX || x > 1 / clearX || state.attrs.pictureSearch == 2 ||
                           g.components > kManyComponents;
   if (clearRatio) {
     state.attrs.direction = byRatio(x);

@@ -31,7 +31,10 @@
 //     3, when the gaps are large (max gap > 0.55 max(cw, ch) with f > 0.36),
 //     x is outside [0.7, 1 / 0.7], attribute byte 1 is 2 or N > 10,000;
 //     otherwise the decision by line spread (the state's trial layouts;
-//     without them, 2 when x <= 1, else 3).
+//     without them, 2 when x <= 1, else 3). When max(cw, ch) is under 2 mm
+//     at the image's working resolution the measured characters are pieces
+//     of broken print: the large gaps do not count and x decides alone only
+//     outside [0.5, 2].
 //  4. An automatic area's 2 and 3 become 0 and 1.
 // Returns 1; 0 when the state has no components; kNoMemory when memory runs
 // out. On 0 and kNoMemory the state is cleared (clearLayoutState).

@@ -114,6 +114,33 @@ TEST_F(WritingDirection, UnclearGapRatioAsksTheLineSpread) {
   EXPECT_EQ(state.outlines, nullptr);
 }
 
+TEST_F(WritingDirection, PiecesOfBrokenPrintAskTheLineSpread) {
+  // Vertical print whose strokes a light scan broke: the size estimate is
+  // left with pieces 12 x 15 pixels, 1.3 mm at 300 dpi, and the gaps between
+  // the pieces of one character give x of about 0.64.
+  const Grid pieces{100, 100, 60, 50, 12, 15, 19, 27};
+  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
+    ++lineSpreadCalls_;
+    *d = kDirectionDecidedVertical;
+    return 1;
+  };
+  lineSpreadCalls_ = 0;
+  EXPECT_EQ(decide(pieces, kPage), kDirectionDecidedVertical);
+  EXPECT_EQ(state.charHeight, 15);
+  EXPECT_GT(state.hGap * 10, state.vGap * 5);
+  EXPECT_LT(state.hGap * 10, state.vGap * 7);
+  EXPECT_EQ(lineSpreadCalls_, 1);
+  // The same boxes at 150 dpi are characters of 2.5 mm: their large gaps
+  // decide, as for whole print.
+  picture.workResolution = 150;
+  EXPECT_EQ(decide(pieces, kPage), kDirectionDecidedHorizontal);
+  EXPECT_EQ(lineSpreadCalls_, 1);
+  // Pieces whose gap ratio is beyond 0.5 still decide by it.
+  picture.workResolution = 300;
+  EXPECT_EQ(decide({100, 100, 60, 50, 12, 15, 16, 40}, kPage), kDirectionDecidedHorizontal);
+  EXPECT_EQ(lineSpreadCalls_, 1);
+}
+
 TEST_F(WritingDirection, AutomaticAreasKeepZeroOrOne) {
   // Three times wider than high is enough for an automatic area.
   EXPECT_EQ(decide(kDown, {0, 0, 1999, 600}, kAreaCodeAuto), kDirectionHorizontal);

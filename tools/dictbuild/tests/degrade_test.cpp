@@ -53,6 +53,13 @@ TEST(DegradeTest, ErosionAndDilationMoveTheBoundary) {
   EXPECT_EQ(blackCount(dilated), 140u);  // one pixel on each side, corners stay white
   EXPECT_EQ(ownerInkBox(dilated, 1), (Rect{9, 9, 20, 20}));
 
+  // Two steps grow two pixels on each side, and fill the pixel diagonal
+  // to each corner.
+  BitImage twice = thresholdRaster(squareRaster(30, 30, 10, 10, 10), 128);
+  morphBits(twice, 2, 100, rng);
+  EXPECT_EQ(blackCount(twice), 100u + 4 * 2 * 10 + 4);
+  EXPECT_EQ(ownerInkBox(twice, 1), (Rect{8, 8, 21, 21}));
+
   // A partial change stays between the two.
   BitImage partial = thresholdRaster(squareRaster(30, 30, 10, 10, 10), 128);
   morphBits(partial, -1, 50, rng);

@@ -340,6 +340,35 @@ TEST(RenderScanKindsTest, BlurLookSamplesAreAllBlurredSmallPrint) {
   }
 }
 
+// The samples of the class `code` in the one face `face`, drawn by `plan`.
+std::vector<SampleRecord> oneFaceSamples(std::unique_ptr<FontFace> face, const SamplePlan& plan, std::uint16_t code) {
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(face));
+  const std::vector<CharClass> all = enumerateCharset();
+  auto cls = std::find_if(all.begin(), all.end(), [&](const CharClass& c) { return c.code == code; });
+  return cls == all.end() ? std::vector<SampleRecord>{} : renderClassSamples(faces, *cls, plan, all).samples;
+}
+
+// A light-look store is light print of body text at 300 dpi, every
+// variant grown: the even ones by one pixel, the odd ones by two.
+TEST(RenderScanKindsTest, LightLookSamplesAreGrownLightPrint) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  SamplePlan plan;
+  plan.variants = 4;
+  plan.pairSamples = 0;
+  plan.lightLook = true;
+  const std::vector<SampleRecord> samples = oneFaceSamples(std::move(face), plan, 0x8ABF);  // 漢
+  ASSERT_GE(samples.size(), 4u);
+  for (const SampleRecord& s : samples) {
+    SCOPED_TRACE(int(s.variant));
+    EXPECT_EQ(s.dpi, 300);
+    EXPECT_GE(s.degradation.threshold, 175);
+    EXPECT_EQ(s.degradation.morph, s.variant % 2 == 1 ? 2 : 1);
+    EXPECT_EQ(s.degradation.morphPercent, 100);
+    EXPECT_FALSE(s.degradation.emboldened());
+  }
+}
+
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those

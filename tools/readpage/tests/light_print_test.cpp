@@ -166,6 +166,24 @@ TEST(LightPrint, OnlyPrintStillThinOnceGrownIsBroken) {
   }
 }
 
+TEST(LightPrint, OnlyBrokenPrintOfAbout300DpiReadsWithTheLightSet) {
+  const struct {
+    const char* what;
+    LightGrowth grown;
+    int dpi;
+    bool light;
+  } cases[] = {
+      {"broken print grown twice", {2, 0.02}, 300, true},
+      {"grown once", {1, 0.02}, 300, false},
+      {"no light print", {0, 0}, 300, false},
+      {"speckled", {2, kLightSetMaxLoneShare}, 300, false},
+      {"at 250 dpi", {2, 0.02}, 250, true},
+      {"at 400 dpi", {2, 0.02}, 400, false},
+      {"at 200 dpi", {2, 0.02}, 200, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readsWithLightSet(c.grown, c.dpi), c.light) << c.what;
+}
+
 TEST(LightPrint, PicturesThatSayNothingAreNeverPicked) {
   Bitmap page = glyphPage(Print::Light, 300);
   CPICT_INFO grey = page.record();
