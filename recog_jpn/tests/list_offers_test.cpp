@@ -294,6 +294,46 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
   EXPECT_GT(fineGuided, guidedReadings / 10);
 }
 
+// A barred reading guided by a narrower barred one that found no class
+// near enough equals a fresh barred reading in its context: the fine list
+// made, or the coarse one left with kFineNoneWithin. A bar above the
+// narrower one's is answered afresh.
+TEST_F(ListOffersTest, ABarredReadingGuidedByANarrowerBarredOneEqualsAFreshOne) {
+  set_->fine.e1 = 0;  // scaled distances of 0.9 times the distance, at least 1
+  struct Pair {
+    const char* what;
+    BoxContext first, second;
+  };
+  const Pair pairs[] = {
+      {"one shape class, then two", sizedContext(0x01, 1, false), sizedContext(0x09, 1, false)},
+      {"a line's box, then a lone one", sizedContext(0x01, 1, false), sizedContext(0x09, 3, true)},
+      {"wide vertical box, then a lone one", sizedContext(0x02, 2, false), sizedContext(0x0B, 3, true)},
+      {"shape classes and size, one direction", sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)},
+  };
+  int guidedNone = 0, guidedMade = 0;
+  for (int round = 0; round < 80; ++round) {
+    randomBox();
+    for (float& v : projection_) v += static_cast<float>(round % 3) * 3.0f;  // away from the classes
+    for (const Pair& pair : pairs)
+      for (const std::int32_t bar : {2, 8, 20, 60})
+        for (const std::int32_t secondBar : {bar, bar / 2, bar * 3}) {
+          BoxFeatures features;
+          const Reading narrow = read(&features, pair.first, nullptr, bar);
+          const bool cappedOffers = features.offers.fineKept && features.offers.fineCap < kWholeFineOffers;
+          const Reading fresh = read(nullptr, pair.second, nullptr, secondBar);
+          bool guided = false;
+          const Reading wide = read(&features, pair.second, nullptr, secondBar, &guided);
+          ASSERT_TRUE(guided) << pair.what;
+          expectSameReading(fresh, wide, pair.what);
+          if (!cappedOffers || narrow.fine != kFineNoneWithin || wide.fine == -1 || secondBar > bar) continue;
+          ++(wide.fine == kFineNoneWithin ? guidedNone : guidedMade);
+        }
+  }
+  // Both ways of the guided test were taken.
+  EXPECT_GT(guidedNone, 20) << guidedMade;
+  EXPECT_GT(guidedMade, 5) << guidedNone;
+}
+
 // Held forms the wider reading refuses too are passed over wherever they
 // lie among the kept offers: first, in a run between two taken offers, or
 // last. The guided reading still follows the offers and equals a fresh one.
