@@ -128,7 +128,21 @@ bool joinSizeFits(const MarkStage& s, const Recg& joined) {
                           : chkCharHSize(&joined, s.line, kJoinSizePercent)) != 0;
 }
 
+// Whether the join of first..last is longer along the line than the size
+// test of a joined box (joinSizeFits) lets a full-size character be. Such a
+// join could pass the test only as one of the few codes drawn larger than a
+// full-size character (a rate above 100), which no joined mark of the
+// development and check pages read as: it is not read, and is neither good
+// nor better.
+bool joinTooLong(const MarkStage& s, const Recg* first, const Recg* last) {
+  const int standard = s.axis.vertical ? s.line->stdHeight : s.line->stdWidth;
+  Recg u{};
+  unionRect(&u, first, last);
+  return standard > 0 && s.axis.length(u) * 100 > standard * (100 + kJoinSizePercent);
+}
+
 int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
+  if (joinTooLong(s, first, last)) return 1;
   const int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, recognitionDirectionOf(s.axis));
   if (r < 1) return r;
   const int md = firstDistance(m), od = firstDistance(o);
@@ -143,6 +157,7 @@ int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Re
 // and b is read only when the triple can be good and better than its parts.
 int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
               const Recg& a, const Recg& b, JoinTrial& t) {
+  if (joinTooLong(s, first, last)) return 1;
   const int direction = recognitionDirectionOf(s.axis);
   int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, direction);
   if (r < 1) return r;
