@@ -69,17 +69,31 @@ void forEachWordRun(const std::uint64_t* words, std::size_t count, std::int32_t 
   if (first >= 0) visit(first, length);
 }
 
+// The pixels x - 1, x and x + 1 of row y as bits 2, 1 and 0 (outside the
+// picture white).
+unsigned threePixels(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  if (y < 0 || y >= p.height) return 0;
+  if (x < 1 || x + 1 >= p.width)
+    return unsigned(inkAt(p, x - 1, y) << 2 | inkAt(p, x, y) << 1 | inkAt(p, x + 1, y));
+  const std::uint8_t* row = p.row(y);
+  const std::int32_t byte = (x - 1) >> 3, shift = (x - 1) & 7;
+  unsigned pair = unsigned(row[byte]) << 8;
+  if (shift > 5) pair |= row[byte + 1];  // x + 1 lies in the next byte, inside the picture
+  return (pair >> (13 - shift)) & 7u;
+}
+
 // Whether clearing the black pixel (x, y) leaves every connection as it
 // was: its 8-connectivity number (Yokoi) is 1, that is its black neighbours
 // form exactly one 8-connected piece that touches white on one stretch.
 bool clearingKeepsConnections(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  const unsigned up = threePixels(p, x, y - 1), at = threePixels(p, x, y), down = threePixels(p, x, y + 1);
   // Neighbours counter-clockwise from the east; the first repeats at the end.
-  static constexpr std::int32_t kDx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
-  static constexpr std::int32_t kDy[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
-  int white[9];
-  for (int k = 0; k < 9; ++k) white[k] = 1 - inkAt(p, x + kDx[k], y + kDy[k]);
+  const unsigned ink[9] = {at & 1, up & 1, up >> 1 & 1, up >> 2, at >> 2, down >> 2, down >> 1 & 1, down & 1, at & 1};
   int pieces = 0;
-  for (int k = 0; k < 8; k += 2) pieces += white[k] - white[k] * white[k + 1] * white[k + 2];
+  for (int k = 0; k < 8; k += 2) {
+    const int white = int(1 - ink[k]);
+    pieces += white - white * int(1 - ink[k + 1]) * int(1 - ink[k + 2]);
+  }
   return pieces == 1;
 }
 
