@@ -243,22 +243,28 @@ BoxContext sizedContext(std::uint8_t shape, std::int32_t direction, bool small) 
   return ctx;
 }
 
-// A box read in one context, then in one that admits more shape classes,
-// writing directions or small marks, gets with the first reading's offers
-// as the guide what a fresh reading in the second context gives, entry by
-// entry, ties and distances included, and the offers stay the first's.
-TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
-  struct Pair {
-    const char* what;
-    BoxContext first, second;
-  };
-  const Pair pairs[] = {
+// Pairs of contexts of one box, the second admitting at least every form
+// the first admits (listOffersGuide).
+struct ContextPair {
+  const char* what;
+  BoxContext first, second;
+};
+std::vector<ContextPair> widerContexts() {
+  return {
       {"one shape class, then two", sizedContext(0x01, 1, false), sizedContext(0x09, 1, false)},
       {"line-sized box, then small", sizedContext(0x01, 1, false), sizedContext(0x01, 1, true)},
       {"a line's box, then a lone one", sizedContext(0x01, 1, false), sizedContext(0x09, 3, true)},
       {"wide vertical box, then a lone one", sizedContext(0x02, 2, false), sizedContext(0x0B, 3, true)},
       {"shape classes and size, one direction", sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)},
   };
+}
+
+// A box read in one context, then in one that admits more shape classes,
+// writing directions or small marks, gets with the first reading's offers
+// as the guide what a fresh reading in the second context gives, entry by
+// entry, ties and distances included, and the offers stay the first's.
+TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
+  const std::vector<ContextPair> pairs = widerContexts();
   struct Kernels {
     ByteDistanceKernel byteDistance;
     FloatDistanceKernel floatDistance;
@@ -269,7 +275,7 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
   int guidedReadings = 0, fineGuided = 0;
   for (int round = 0; round < 60; ++round) {
     randomBox();
-    for (const Pair& pair : pairs)
+    for (const ContextPair& pair : pairs)
       for (const Kernels& k : kernels) {
         BoxContext first = pair.first, second = pair.second;
         first.byteDistance = second.byteDistance = k.byteDistance;
@@ -300,21 +306,12 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
 // narrower one's is answered afresh.
 TEST_F(ListOffersTest, ABarredReadingGuidedByANarrowerBarredOneEqualsAFreshOne) {
   set_->fine.e1 = 0;  // scaled distances of 0.9 times the distance, at least 1
-  struct Pair {
-    const char* what;
-    BoxContext first, second;
-  };
-  const Pair pairs[] = {
-      {"one shape class, then two", sizedContext(0x01, 1, false), sizedContext(0x09, 1, false)},
-      {"a line's box, then a lone one", sizedContext(0x01, 1, false), sizedContext(0x09, 3, true)},
-      {"wide vertical box, then a lone one", sizedContext(0x02, 2, false), sizedContext(0x0B, 3, true)},
-      {"shape classes and size, one direction", sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)},
-  };
+  const std::vector<ContextPair> pairs = widerContexts();
   int guidedNone = 0, guidedMade = 0;
   for (int round = 0; round < 80; ++round) {
     randomBox();
     for (float& v : projection_) v += static_cast<float>(round % 3) * 3.0f;  // away from the classes
-    for (const Pair& pair : pairs)
+    for (const ContextPair& pair : pairs)
       for (const std::int32_t bar : {2, 8, 20, 60})
         for (const std::int32_t secondBar : {bar, bar / 2, bar * 3}) {
           BoxFeatures features;
