@@ -74,7 +74,14 @@ std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list, std::option
             set_.fine, box, list, ctx_, *offers_, set_.smallMarkClasses.of(set_.fine, ctx_.attributeFlags),
             &set_.guideWindowLists))
       return *result;
-  if (capped && !fineClassWithin(set_.fine, box, ctx_, within)) {
+  // Guided by a narrower reading that found no class within a cap at least
+  // this one: only the classes it refused are tested.
+  std::optional<bool> anyWithin;
+  if (guided_ && capped)
+    anyWithin = fineClassWithinGuided(set_.fine, box, ctx_, *offers_, within,
+                                      set_.smallMarkClasses.of(set_.fine, ctx_.attributeFlags), &set_.guideWindowLists);
+  if (capped && !anyWithin) anyWithin = fineClassWithin(set_.fine, box, ctx_, within);
+  if (capped && !*anyWithin) {
     if (offers_ != nullptr && !replay_ && !guided_)
       keepWithin(offers_->fine.size(), [&](std::size_t room) {
         keepCappedFineOffers(*offers_, set_.offerLog, set_.fine, ctx_, within, room);

@@ -37,7 +37,9 @@ class BoxLists {
   // replayed whatever the bar; capped ones answer a bar whose cap is at most
   // theirs, and otherwise the search is made afresh. A guided reading
   // (guided()) classifies with whole kept offers as its guide when it has no
-  // bar, afresh otherwise, and keeps no offers.
+  // bar, afresh otherwise; with a bar whose cap is at most that of capped
+  // kept offers it tests only the classes their reading refused
+  // (fineClassWithinGuided). It keeps no offers.
   std::int16_t fine(BoxWorkRecord& box, CandidateList& list, std::optional<std::int32_t> bar = std::nullopt);
 
   // Whether coarse made its list from kept offers.

@@ -19,23 +19,6 @@ int inkAt(const BitPicture& p, std::int32_t x, std::int32_t y) {
   return p.black(x, y) ? 1 : 0;
 }
 
-// Calls visit(first, end) for every run [first, end) of positions 0 to
-// length - 1 at which isInk holds, first to last. A run is found whole
-// before it is visited.
-template <typename IsInk, typename Visit>
-void forEachInkRun(std::int32_t length, IsInk isInk, Visit visit) {
-  for (std::int32_t at = 0; at < length;) {
-    if (!isInk(at)) {
-      ++at;
-      continue;
-    }
-    std::int32_t end = at;
-    while (end < length && isInk(end)) ++end;
-    visit(at, end);
-    at = end;
-  }
-}
-
 // The rows of a box of a picture as words (loadBitRowSpan), `perRow` words
 // a row, with a white row after the last.
 struct BoxRowWords {
@@ -86,17 +69,31 @@ void forEachWordRun(const std::uint64_t* words, std::size_t count, std::int32_t 
   if (first >= 0) visit(first, length);
 }
 
+// The pixels x - 1, x and x + 1 of row y as bits 2, 1 and 0 (outside the
+// picture white).
+unsigned threePixels(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  if (y < 0 || y >= p.height) return 0;
+  if (x < 1 || x + 1 >= p.width)
+    return unsigned(inkAt(p, x - 1, y) << 2 | inkAt(p, x, y) << 1 | inkAt(p, x + 1, y));
+  const std::uint8_t* row = p.row(y);
+  const std::int32_t byte = (x - 1) >> 3, shift = (x - 1) & 7;
+  unsigned pair = unsigned(row[byte]) << 8;
+  if (shift > 5) pair |= row[byte + 1];  // x + 1 lies in the next byte, inside the picture
+  return (pair >> (13 - shift)) & 7u;
+}
+
 // Whether clearing the black pixel (x, y) leaves every connection as it
 // was: its 8-connectivity number (Yokoi) is 1, that is its black neighbours
 // form exactly one 8-connected piece that touches white on one stretch.
 bool clearingKeepsConnections(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  const unsigned up = threePixels(p, x, y - 1), at = threePixels(p, x, y), down = threePixels(p, x, y + 1);
   // Neighbours counter-clockwise from the east; the first repeats at the end.
-  static constexpr std::int32_t kDx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
-  static constexpr std::int32_t kDy[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
-  int white[9];
-  for (int k = 0; k < 9; ++k) white[k] = 1 - inkAt(p, x + kDx[k], y + kDy[k]);
+  const unsigned ink[9] = {at & 1, up & 1, up >> 1 & 1, up >> 2, at >> 2, down >> 2, down >> 1 & 1, down & 1, at & 1};
   int pieces = 0;
-  for (int k = 0; k < 8; k += 2) pieces += white[k] - white[k] * white[k + 1] * white[k + 2];
+  for (int k = 0; k < 8; k += 2) {
+    const int white = int(1 - ink[k]);
+    pieces += white - white * int(1 - ink[k + 1]) * int(1 - ink[k + 2]);
+  }
   return pieces == 1;
 }
 
@@ -117,29 +114,95 @@ bool columnPassMayClear(const BitPicture& p, const BitPicture& before, std::int3
   return right - left + 1 >= kThinnedRunMin - 1;
 }
 
-// One pass along every row (alongRow) or every column of `p`, whose
-// picture before the row pass is `before`. Runs are found before their ends
-// are cleared, so a run loses at most one pixel at each end. Returns the
-// pixels cleared.
-std::int32_t thinRunsAlong(const BitPicture& p, const BitPicture& before, bool alongRow) {
-  const std::int32_t lines = alongRow ? p.height : p.width;
-  const std::int32_t length = alongRow ? p.width : p.height;
-  std::int32_t cleared = 0;
-  for (std::int32_t line = 0; line < lines; ++line) {
-    const auto ink = [&](std::int32_t at) { return (alongRow ? inkAt(p, at, line) : inkAt(p, line, at)) != 0; };
-    forEachInkRun(length, ink, [&](std::int32_t first, std::int32_t end) {
-      if (end - first < kThinnedRunMin) return;
-      for (const std::int32_t along : {first, end - 1}) {
-        const std::int32_t x = alongRow ? along : line;
-        const std::int32_t y = alongRow ? line : along;
-        if (!alongRow && !columnPassMayClear(p, before, x, y)) continue;
-        if (clearingKeepsConnections(p, x, y)) {
-          p.set(x, y, false);
-          ++cleared;
-        }
-      }
-    });
+// The rows of a whole picture as words (loadBitRowSpan), `perRow` words a
+// row.
+struct PictureRowWords {
+  std::size_t perRow;
+  std::int32_t height;
+  std::vector<std::uint64_t> words;
+
+  explicit PictureRowWords(const BitPicture& p)
+      : perRow(std::size_t(p.width + 63) / 64), height(p.height), words(perRow * std::size_t(p.height), 0) {
+    for (std::int32_t r = 0; r < p.height; ++r) loadBitRowSpan(p.row(r), 0, p.width, words.data() + std::size_t(r) * perRow);
   }
+  const std::uint64_t* row(std::int32_t r) const { return words.data() + std::size_t(r) * perRow; }
+  // Word i of row r; white above the first row and below the last.
+  std::uint64_t word(std::int32_t r, std::size_t i) const { return r >= 0 && r < height ? row(r)[i] : 0; }
+};
+
+// The pixels of word i of a row moved `shift` places (-4 to 4) along the
+// row: bit b of the result is the pixel b + shift places to the right of
+// bit b's pixel (white past the row's ends).
+std::uint64_t rowNeighbours(const std::uint64_t* words, std::size_t count, std::size_t i, std::int32_t shift) {
+  const std::uint64_t w = words[i];
+  if (shift > 0) return (w << shift) | (i + 1 < count ? words[i + 1] >> (64 - shift) : 0);
+  const std::int32_t back = -shift;
+  return (w >> back) | (i > 0 ? words[i - 1] << (64 - back) : 0);
+}
+
+// The two end pixels of every black run of at least kThinnedRunMin pixels
+// along a row, as set bits of word i of the row's words: a run's first
+// pixel has white before it and black on the next four, its last the
+// reverse.
+std::uint64_t longRunEndsInRow(const std::uint64_t* words, std::size_t count, std::size_t i) {
+  static_assert(kThinnedRunMin == 5);
+  const auto at = [&](std::int32_t shift) { return rowNeighbours(words, count, i, shift); };
+  const std::uint64_t w = words[i];
+  const std::uint64_t firsts = w & ~at(-1) & at(1) & at(2) & at(3) & at(4);
+  const std::uint64_t lasts = w & ~at(1) & at(-1) & at(-2) & at(-3) & at(-4);
+  return firsts | lasts;
+}
+
+// The same along the columns, for word i of row r: a run's first pixel
+// has white above it and black on the four below, its last the reverse.
+std::uint64_t longRunEndsInColumns(const PictureRowWords& rows, std::int32_t r, std::size_t i) {
+  static_assert(kThinnedRunMin == 5);
+  const auto at = [&](std::int32_t shift) { return rows.word(r + shift, i); };
+  const std::uint64_t w = at(0);
+  const std::uint64_t firsts = w & ~at(-1) & at(1) & at(2) & at(3) & at(4);
+  const std::uint64_t lasts = w & ~at(1) & at(-1) & at(-2) & at(-3) & at(-4);
+  return firsts | lasts;
+}
+
+// Clears the pixel (x, y) of `p` in a pass along rows (alongRow) or
+// columns, whose picture before the row pass is `before`, when that keeps
+// every connection; true when it was cleared.
+bool clearRunEnd(const BitPicture& p, const BitPicture& before, bool alongRow, std::int32_t x, std::int32_t y) {
+  if (!alongRow && !columnPassMayClear(p, before, x, y)) return false;
+  if (!clearingKeepsConnections(p, x, y)) return false;
+  p.set(x, y, false);
+  return true;
+}
+
+// One pass along every row (alongRow) or every column of `p`, whose
+// picture before the row pass is `before`: the two end pixels of every run
+// of at least kThinnedRunMin pixels, each run's first end first, the lines
+// in order. The runs are those of `p` as the pass starts: a pass clears only
+// the ends of the runs of the line at hand, after finding them, so each
+// line's runs are the ones it had when the pass began, and a run loses at
+// most one pixel at each end. Returns the pixels cleared.
+std::int32_t thinRunsAlong(const BitPicture& p, const BitPicture& before, bool alongRow) {
+  const PictureRowWords rows(p);
+  std::int32_t cleared = 0;
+  if (alongRow) {
+    for (std::int32_t y = 0; y < p.height; ++y)
+      for (std::size_t i = 0; i < rows.perRow; ++i)
+        forEachSetBit(longRunEndsInRow(rows.row(y), rows.perRow, i), [&](std::int32_t bit) {
+          cleared += clearRunEnd(p, before, true, std::int32_t(64 * i) + bit, y) ? 1 : 0;
+        });
+    return cleared;
+  }
+  // Column by column, each from the top: the ends found row by row, ordered
+  // by column and row.
+  std::vector<std::int64_t> ends;
+  for (std::int32_t y = 0; y < p.height; ++y)
+    for (std::size_t i = 0; i < rows.perRow; ++i)
+      forEachSetBit(longRunEndsInColumns(rows, y, i), [&](std::int32_t bit) {
+        ends.push_back((std::int64_t(64 * i) + bit) * p.height + y);
+      });
+  std::sort(ends.begin(), ends.end());
+  for (const std::int64_t end : ends)
+    cleared += clearRunEnd(p, before, false, std::int32_t(end / p.height), std::int32_t(end % p.height)) ? 1 : 0;
   return cleared;
 }
 

@@ -663,6 +663,38 @@ std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWo
   return finishFineList(fine, box, list, found, inserted);
 }
 
+std::optional<bool> fineClassWithinGuided(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx,
+                                          const ListOffers& kept, float cap, std::span<const std::uint8_t> smallMarks,
+                                          GuideWindowLists* lists) {
+  if (!kept.fineKept || kept.fineCap == kWholeFineOffers || !(cap <= kept.fineCap)) return std::nullopt;
+  const BoxContext& narrow = kept.context;
+  const bool sizeAdmits = narrow.smallBox || narrow.attributeFlags == nullptr;
+  const std::size_t classCount = std::min(fine.classCount(), fine.reachedClasses.size());
+  if (fine.classBytes.size() < classCount || (!sizeAdmits && smallMarks.size() < classCount)) return std::nullopt;
+  if (!(cap >= 0.0f)) return false;  // distances are never negative
+  // Only a class the kept reading refused can lie within the cap.
+  const auto within = [&](std::size_t c) {
+    const FineClass& cls = fine.classes[c];
+    if (!ctx.shapeFits(cls.classByte, cls.code)) return false;
+    return ctx.floatDistance(box.projection, fine.mean(c), fine.n, cap) <= cap;
+  };
+  const GuideWindows windows(fine, ctx, narrow, smallMarks);
+  const auto windowHolds = [&](std::size_t base) {
+    const GuideWindow w = windows.at(base, std::min<std::size_t>(16, classCount - base));
+    for (std::uint32_t bits = w.refused; bits != 0; bits &= bits - 1)
+      if (within(base + static_cast<std::size_t>(std::countr_zero(bits)))) return true;
+    return false;
+  };
+  if (lists == nullptr) {
+    for (std::size_t base = 0; base < classCount; base += 16)
+      if (windowHolds(base)) return true;
+    return false;
+  }
+  for (const std::uint32_t base : lists->of(fine, ctx, narrow, smallMarks))
+    if (base < classCount && windowHolds(base)) return true;
+  return false;
+}
+
 std::span<const std::uint32_t> GuideWindowLists::of(const FineDictionary& fine, const BoxContext& ctx,
                                                     const BoxContext& kept, std::span<const std::uint8_t> smallMarks) {
   const bool sizeAdmits = kept.smallBox || kept.attributeFlags == nullptr;

@@ -101,6 +101,20 @@ std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWo
                                                GuideWindowLists* windows = nullptr);
 
 
+// fineClassWithin in context `ctx` after a coarse search that flagged the
+// classes (searchClusterTreeGuided), for a box whose capped classification
+// in a narrower context kept `kept` (keepCappedFineOffers, listOffersGuide):
+// that classification found every class it admitted farther than its cap,
+// so with a cap at most that one only the classes it refused for their
+// shape, direction or size are measured. Nothing when `kept` holds no cap
+// at or above `cap`, or the class bytes or small marks are too few: the
+// caller then tests afresh. `smallMarks` and `windows` as for
+// classifyFineGuided.
+std::optional<bool> fineClassWithinGuided(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx,
+                                          const ListOffers& kept, float cap,
+                                          std::span<const std::uint8_t> smallMarks = {},
+                                          GuideWindowLists* windows = nullptr);
+
 // Whether a class the coarse search reached and whose shape fits the box
 // lies at most `cap` from the box's projection (box.projection): the
 // classes classifyFine would measure, with the same kernels, so that a

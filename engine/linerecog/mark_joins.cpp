@@ -128,7 +128,21 @@ bool joinSizeFits(const MarkStage& s, const Recg& joined) {
                           : chkCharHSize(&joined, s.line, kJoinSizePercent)) != 0;
 }
 
+// Whether the join of first..last is longer along the line than the size
+// test of a joined box (joinSizeFits) lets a full-size character be. Such a
+// join could pass the test only as one of the few codes drawn larger than a
+// full-size character (a rate above 100), which no joined mark of the
+// development and check pages read as: it is not read, and is neither good
+// nor better.
+bool joinTooLong(const MarkStage& s, const Recg* first, const Recg* last) {
+  const int standard = s.axis.vertical ? s.line->stdHeight : s.line->stdWidth;
+  Recg u{};
+  unionRect(&u, first, last);
+  return standard > 0 && s.axis.length(u) * 100 > standard * (100 + kJoinSizePercent);
+}
+
 int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
+  if (joinTooLong(s, first, last)) return 1;
   const int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, recognitionDirectionOf(s.axis));
   if (r < 1) return r;
   const int md = firstDistance(m), od = firstDistance(o);
@@ -139,18 +153,25 @@ int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Re
 
 // The triple of m and its two neighbours a (next to m) and b (beyond a);
 // first..last runs over the three in list order, pairFirst..pairLast over a and b.
+// Whether the triple is better is asked only of a good one: the join of a
+// and b is read only when the triple can be good and better than its parts.
 int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
               const Recg& a, const Recg& b, JoinTrial& t) {
+  if (joinTooLong(s, first, last)) return 1;
   const int direction = recognitionDirectionOf(s.axis);
   int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, direction);
   if (r < 1) return r;
-  Recg pair{};
-  r = recognizeJoin(s.recognition, &pair, pairFirst, pairLast, s.image, s.line, direction);
-  if (r < 1) return r;
   const int md = firstDistance(m), ad = firstDistance(a), bd = firstDistance(b);
-  t.better = t.d() < md && t.d() < ad && t.d() < bd && t.d() < firstDistance(pair);
-  t.good = (t.d() < s.good || (t.d() < s.good * kTripleGoodFactor / 100 && t.better)) &&
-           joinSizeFits(s, t.box) && t.d() < (ad + bd + md) / 3;
+  const bool mayBeGood = t.d() < s.good * kTripleGoodFactor / 100 && joinSizeFits(s, t.box) &&
+                         t.d() < (ad + bd + md) / 3;
+  t.better = mayBeGood && t.d() < md && t.d() < ad && t.d() < bd;
+  if (t.better) {
+    Recg pair{};
+    r = recognizeJoin(s.recognition, &pair, pairFirst, pairLast, s.image, s.line, direction);
+    if (r < 1) return r;
+    t.better = t.d() < firstDistance(pair);
+  }
+  t.good = mayBeGood && (t.d() < s.good || t.better);
   return 1;
 }
 
@@ -197,28 +218,25 @@ int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
     return 1;
   }
   JoinTrial lp, lt, rp, rt;
-  Recg* pp = nullptr;
-  Recg* nn = nullptr;
+  const bool left = p != nullptr && gapBefore < s.smallSize;
+  const bool right = n != nullptr && gapAfter < s.smallSize;
   int r = 1;
-  if (p != nullptr && gapBefore < s.smallSize) {
-    if ((r = tryPair(s, p, m, *m, *p, lp)) < 1) return r;
-    pp = prevBox(p, s.head);
-    if (pp != nullptr && tripleReachable(s, *m, s.axis.gap(*pp, *m))) {
-      if ((r = tryTriple(s, pp, m, pp, p, *m, *p, *pp, lt)) < 1) return r;
-    }
-  }
-  if (n != nullptr && gapAfter < s.smallSize) {
-    if ((r = tryPair(s, m, n, *m, *n, rp)) < 1) return r;
-    nn = nextBox(n, s.head);
-    if (nn != nullptr && tripleReachable(s, *m, s.axis.gap(*m, *nn))) {
-      if ((r = tryTriple(s, m, nn, n, nn, *m, *n, *nn, rt)) < 1) return r;
-    }
-  }
+  if (left && (r = tryPair(s, p, m, *m, *p, lp)) < 1) return r;
+  if (right && (r = tryPair(s, m, n, *m, *n, rp)) < 1) return r;
   if (lp.good && rp.good) {
     return lp.d() < rp.d() ? groupOrDrop(s, lp, p, m, m, next) : groupOrDrop(s, rp, m, n, m, next);
   }
   if (lp.good) return groupOrDrop(s, lp, p, m, m, next);
   if (rp.good) return groupOrDrop(s, rp, m, n, m, next);
+  // No pair is good: the triples, whose joins are read only now.
+  Recg* const pp = left ? prevBox(p, s.head) : nullptr;
+  Recg* const nn = right ? nextBox(n, s.head) : nullptr;
+  if (pp != nullptr && tripleReachable(s, *m, s.axis.gap(*pp, *m))) {
+    if ((r = tryTriple(s, pp, m, pp, p, *m, *p, *pp, lt)) < 1) return r;
+  }
+  if (nn != nullptr && tripleReachable(s, *m, s.axis.gap(*m, *nn))) {
+    if ((r = tryTriple(s, m, nn, n, nn, *m, *n, *nn, rt)) < 1) return r;
+  }
   if (!lt.good) {
     if (rt.good) return groupOrDrop(s, rt, m, nn, m, next);
     settleUnjoinedMark(s, m, gapBefore, gapAfter);  // no join helps

@@ -192,6 +192,87 @@ TEST(ThinStrokes, KeepsCountersClosedAndPiecesWhole) {
   EXPECT_TRUE(p.black(12, 3) || p.black(13, 4));
 }
 
+// The thinning pixel by pixel, as it is specified, on a grid of the
+// picture's pixels (row by row, 1 black): each pass finds a line's runs
+// pixel by pixel, clearing the ends of a long one before it looks on.
+// Returns the pixels cleared.
+int plainThinning(std::vector<char>& g, std::int32_t w, std::int32_t h) {
+  const std::vector<char> before = g;
+  auto ink = [&](const std::vector<char>& q, std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && x < w && y < h && q[std::size_t(y) * w + x] != 0 ? 1 : 0;
+  };
+  auto keepsConnections = [&](std::int32_t x, std::int32_t y) {
+    static constexpr std::int32_t kDx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+    static constexpr std::int32_t kDy[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+    int white[9];
+    for (int k = 0; k < 9; ++k) white[k] = 1 - ink(g, x + kDx[k], y + kDy[k]);
+    int pieces = 0;
+    for (int k = 0; k < 8; k += 2) pieces += white[k] - white[k] * white[k + 1] * white[k + 2];
+    return pieces == 1;
+  };
+  auto columnMayClear = [&](std::int32_t x, std::int32_t y) {
+    if (ink(before, x - 1, y) == ink(g, x - 1, y) && ink(before, x + 1, y) == ink(g, x + 1, y)) return true;
+    std::int32_t left = x, right = x;
+    while (ink(g, left - 1, y)) --left;
+    while (ink(g, right + 1, y)) ++right;
+    return right - left + 1 >= kThinnedRunMin - 1;
+  };
+  int cleared = 0;
+  for (const bool alongRow : {true, false}) {
+    const std::int32_t lines = alongRow ? h : w, length = alongRow ? w : h;
+    for (std::int32_t line = 0; line < lines; ++line)
+      for (std::int32_t at = 0; at < length;) {
+        auto black = [&](std::int32_t a) { return alongRow ? ink(g, a, line) : ink(g, line, a); };
+        if (!black(at)) {
+          ++at;
+          continue;
+        }
+        std::int32_t end = at;
+        while (end < length && black(end)) ++end;
+        if (end - at >= kThinnedRunMin)
+          for (const std::int32_t along : {at, end - 1}) {
+            const std::int32_t x = alongRow ? along : line, y = alongRow ? line : along;
+            if (!alongRow && !columnMayClear(x, y)) continue;
+            if (keepsConnections(x, y)) {
+              g[std::size_t(y) * w + x] = 0;
+              ++cleared;
+            }
+          }
+        at = end;
+      }
+  }
+  return cleared;
+}
+
+// Pictures of widths on and off the bytes and words and of ink from sparse
+// to solid (blocks of random size on random noise, and the row padding
+// dirty): the runs found word by word thin every pixel as the runs found
+// pixel by pixel do, in the same order.
+TEST(ThinStrokes, EqualsThePixelByPixelThinning) {
+  std::mt19937 random(3107);
+  for (const std::int32_t w : {1, 5, 9, 31, 63, 64, 65, 70, 127, 128, 131})
+    for (const std::int32_t h : {1, 4, 5, 6, 40, 67})
+      for (const unsigned percent : {20u, 55u, 85u, 100u}) {
+        TestPicture p(w, h);
+        fillAtRandom(p, random, percent / 2);
+        for (int k = 0; k < 12; ++k) {
+          const std::int32_t bw = 1 + std::int32_t(random() % std::uint32_t(w)),
+                             bh = 1 + std::int32_t(random() % std::uint32_t(h));
+          if (random() % 100 < percent) p.fill(std::int32_t(random() % std::uint32_t(w - bw + 1)),
+                                               std::int32_t(random() % std::uint32_t(h - bh + 1)), bw, bh);
+        }
+        std::vector<char> grid(std::size_t(w) * h);
+        for (std::int32_t y = 0; y < h; ++y)
+          for (std::int32_t x = 0; x < w; ++x) grid[std::size_t(y) * w + x] = p.black(x, y) ? 1 : 0;
+        const int expected = plainThinning(grid, w, h);
+        ASSERT_EQ(thinBitPictureStrokes(p.record), expected) << w << " x " << h << ", " << percent << "%";
+        for (std::int32_t y = 0; y < h; ++y)
+          for (std::int32_t x = 0; x < w; ++x)
+            ASSERT_EQ(p.black(x, y), grid[std::size_t(y) * w + x] != 0)
+                << w << " x " << h << ", " << percent << "%: pixel " << x << ", " << y;
+      }
+}
+
 TEST(ThinnedBox, CopiesTheBoxOnAWhiteMarginAndThinsIt) {
   TestPicture page(40, 30);
   page.fill(0, 0, 40, 30);  // ink all around the box is not copied

@@ -243,22 +243,28 @@ BoxContext sizedContext(std::uint8_t shape, std::int32_t direction, bool small) 
   return ctx;
 }
 
-// A box read in one context, then in one that admits more shape classes,
-// writing directions or small marks, gets with the first reading's offers
-// as the guide what a fresh reading in the second context gives, entry by
-// entry, ties and distances included, and the offers stay the first's.
-TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
-  struct Pair {
-    const char* what;
-    BoxContext first, second;
-  };
-  const Pair pairs[] = {
+// Pairs of contexts of one box, the second admitting at least every form
+// the first admits (listOffersGuide).
+struct ContextPair {
+  const char* what;
+  BoxContext first, second;
+};
+std::vector<ContextPair> widerContexts() {
+  return {
       {"one shape class, then two", sizedContext(0x01, 1, false), sizedContext(0x09, 1, false)},
       {"line-sized box, then small", sizedContext(0x01, 1, false), sizedContext(0x01, 1, true)},
       {"a line's box, then a lone one", sizedContext(0x01, 1, false), sizedContext(0x09, 3, true)},
       {"wide vertical box, then a lone one", sizedContext(0x02, 2, false), sizedContext(0x0B, 3, true)},
       {"shape classes and size, one direction", sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)},
   };
+}
+
+// A box read in one context, then in one that admits more shape classes,
+// writing directions or small marks, gets with the first reading's offers
+// as the guide what a fresh reading in the second context gives, entry by
+// entry, ties and distances included, and the offers stay the first's.
+TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
+  const std::vector<ContextPair> pairs = widerContexts();
   struct Kernels {
     ByteDistanceKernel byteDistance;
     FloatDistanceKernel floatDistance;
@@ -269,7 +275,7 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
   int guidedReadings = 0, fineGuided = 0;
   for (int round = 0; round < 60; ++round) {
     randomBox();
-    for (const Pair& pair : pairs)
+    for (const ContextPair& pair : pairs)
       for (const Kernels& k : kernels) {
         BoxContext first = pair.first, second = pair.second;
         first.byteDistance = second.byteDistance = k.byteDistance;
@@ -292,6 +298,37 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
       }
   }
   EXPECT_GT(fineGuided, guidedReadings / 10);
+}
+
+// A barred reading guided by a narrower barred one that found no class
+// near enough equals a fresh barred reading in its context: the fine list
+// made, or the coarse one left with kFineNoneWithin. A bar above the
+// narrower one's is answered afresh.
+TEST_F(ListOffersTest, ABarredReadingGuidedByANarrowerBarredOneEqualsAFreshOne) {
+  set_->fine.e1 = 0;  // scaled distances of 0.9 times the distance, at least 1
+  const std::vector<ContextPair> pairs = widerContexts();
+  int guidedNone = 0, guidedMade = 0;
+  for (int round = 0; round < 80; ++round) {
+    randomBox();
+    for (float& v : projection_) v += static_cast<float>(round % 3) * 3.0f;  // away from the classes
+    for (const ContextPair& pair : pairs)
+      for (const std::int32_t bar : {2, 8, 20, 60})
+        for (const std::int32_t secondBar : {bar, bar / 2, bar * 3}) {
+          BoxFeatures features;
+          const Reading narrow = read(&features, pair.first, nullptr, bar);
+          const bool cappedOffers = features.offers.fineKept && features.offers.fineCap < kWholeFineOffers;
+          const Reading fresh = read(nullptr, pair.second, nullptr, secondBar);
+          bool guided = false;
+          const Reading wide = read(&features, pair.second, nullptr, secondBar, &guided);
+          ASSERT_TRUE(guided) << pair.what;
+          expectSameReading(fresh, wide, pair.what);
+          if (!cappedOffers || narrow.fine != kFineNoneWithin || wide.fine == -1 || secondBar > bar) continue;
+          ++(wide.fine == kFineNoneWithin ? guidedNone : guidedMade);
+        }
+  }
+  // Both ways of the guided test were taken.
+  EXPECT_GT(guidedNone, 20) << guidedMade;
+  EXPECT_GT(guidedMade, 5) << guidedNone;
 }
 
 // Held forms the wider reading refuses too are passed over wherever they

@@ -70,6 +70,41 @@ TEST(JoinSmallMarks, MarkNearerItsRightNeighbourIsDroppedUntried) {
   EXPECT_EQ(run.recognizer.calls(), 0);
 }
 
+// The reads a mark's decision needs, and no more: a mark whose left pair
+// reads good joins it without its triple (nor the join of the triple's two
+// neighbours) being read; a pair longer along the line than the joined
+// box's size test lets a full-size character be is not read at all.
+TEST(JoinSmallMarks, ReadsOnlyTheJoinsThatCanDecide) {
+  struct Case {
+    StageCase stage;
+    int reads;
+  };
+  const Case cases[] = {
+      {{"a good pair leaves the triple unread",
+        {{{0, 0, 5, 39}, kKan, 1300},
+         {{8, 0, 33, 39}, kKan, 1200},
+         {{35, 30, 39, 37}, kIdeographicComma, 1500},
+         {{100, 0, 139, 39}, kKan, 500}},
+        {{{8, 0, 39, 39}, kKan, 400}, {{0, 0, 39, 39}, kKan, 300}, {{0, 0, 33, 39}, kKan, 1400}},
+        {{0, 0, 5, 39}, {8, 0, 39, 39}, {100, 0, 139, 39}},
+        {-1, 60, -1}},
+       1},
+      // The left pair spans 50 pixels of a 40-pixel standard width.
+      {{"a pair too long stays unread",
+        {{{0, 0, 39, 39}, kKan, 500}, {{43, 30, 49, 37}, kIdeographicComma, 1500}, {{90, 0, 129, 39}, kKan, 500}},
+        {{{0, 0, 49, 39}, kKan, 400}},
+        {{0, 0, 39, 39}, {43, 30, 49, 37}, {90, 0, 129, 39}},
+        {-1, 5, -1}},
+       0},
+  };
+  for (const Case& c : cases) {
+    StageRun run(c.stage);
+    ASSERT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1) << c.stage.name;
+    run.expectResult(c.stage);
+    EXPECT_EQ(run.recognizer.calls(), c.reads) << c.stage.name;
+  }
+}
+
 TEST(JoinSmallMarks, GroupHoldsItsPartsAsARing) {
   const StageCase c{"",
                     {{{0, 0, 14, 39}, kKan, 1300},
