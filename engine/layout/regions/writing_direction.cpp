@@ -21,6 +21,9 @@ using dorvane::layout::kNoMemory;
 constexpr std::int32_t kGapNeighbourPercent = 70;
 // More components than this leave the decision to the gap ratio.
 constexpr int kManyComponents = 10000;
+// Character candidates whose shorter side is under this share of their
+// longer one are pieces of characters (%).
+constexpr std::int32_t kPieceSidePercent = 70;
 
 // ---- Decision by trial layout
 
@@ -120,13 +123,24 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
+// Whether the character size was measured on pieces of characters: a fax
+// that lost its thin horizontal strokes leaves each character as a few
+// upright bars, and light print breaks the other way. The gaps measured
+// between such pieces lie inside characters, so their ratio tells nothing
+// of the writing direction.
+bool measuredOnPieces(const LayoutState& state) {
+  const std::int32_t shorter = std::min(state.charWidth, state.charHeight);
+  const std::int32_t longer = std::max(state.charWidth, state.charHeight);
+  return std::int64_t{100} * shorter < std::int64_t{kPieceSidePercent} * longer;
+}
+
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
-  const bool clearRatio = (std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) ||
-                          x < 0.7 || x > 1 / 0.7 || state.attrs.pictureSearch == 2 ||
-                          g.components > kManyComponents;
-  if (clearRatio) {
+  const bool clearRatio =
+      !measuredOnPieces(state) &&
+      ((std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) || x < 0.7 || x > 1 / 0.7);
+  if (clearRatio || state.attrs.pictureSearch == 2 || g.components > kManyComponents) {
     state.attrs.direction = byRatio(x);
     return kOk;
   }
