@@ -123,22 +123,13 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
-// Whether the character size was measured on pieces of characters: a fax
-// that lost its thin horizontal strokes leaves each character as a few
-// upright bars, and light print breaks the other way. The gaps measured
-// between such pieces lie inside characters, so their ratio tells nothing
-// of the writing direction.
-bool measuredOnPieces(const LayoutState& state) {
-  const std::int32_t shorter = std::min(state.charWidth, state.charHeight);
-  const std::int32_t longer = std::max(state.charWidth, state.charHeight);
-  return std::int64_t{100} * shorter < std::int64_t{kPieceSidePercent} * longer;
-}
-
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
+  // The gaps measured between pieces of characters lie inside characters:
+  // their ratio tells nothing of the writing direction.
   const bool clearRatio =
-      !measuredOnPieces(state) &&
+      !charSizeOfPieces(state, kPieceSidePercent) &&
       ((std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) || x < 0.7 || x > 1 / 0.7);
   if (clearRatio || state.attrs.pictureSearch == 2 || g.components > kManyComponents) {
     state.attrs.direction = byRatio(x);
