@@ -37,3 +37,14 @@ int deleteDuplicateSmallOutline(LayoutState& state);
 // (each at least 1) when both bands hold a value, else (mw, mh).
 // Returns 1 with the size set, 0 when there are no components.
 int estimateCharSize(LayoutState& state, std::int32_t aspectPercent);
+
+// Whether the estimated size is that of pieces of characters: its shorter
+// side is under sidePercent % of its longer one. Print reaches the estimate
+// whole as about square characters; a fax that lost its thin horizontal
+// strokes leaves each character as a few upright bars, and light print
+// breaks into flat dashes.
+inline bool charSizeOfPieces(const LayoutState& state, std::int32_t sidePercent) {
+  const std::int32_t shorter = state.charWidth < state.charHeight ? state.charWidth : state.charHeight;
+  const std::int32_t longer = state.charWidth < state.charHeight ? state.charHeight : state.charWidth;
+  return std::int64_t{100} * shorter < std::int64_t{sidePercent} * longer;
+}

@@ -1,5 +1,6 @@
 #include "engine/layout/pipeline/segment_vertical.h"
 
+#include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
@@ -31,6 +32,15 @@ namespace {
 
 using dorvane::layout::kNoMemory;
 using dorvane::layout::kOk;
+
+// A character size whose shorter side is under this share of its longer
+// one was measured on pieces of characters (%).
+constexpr std::int32_t kPieceSidePercent = 80;
+// The grouping reach of such an area, in percent of its line pitch. The
+// pieces' pitch is about half the characters', and a character whose
+// strokes all went (一, 二 of a fax) leaves a gap a character tall in its
+// column: the band share would cut the column there.
+constexpr std::int32_t kPieceReachPercent = 150;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 
@@ -110,6 +120,7 @@ std::int32_t verticalJoinDistance(const LayoutState& s) {
   const SegmentArea a = segmentAreaOf(s);
   if (fixedCode(a) && a.textColumns == 1) return kNoJoinLimit;
   if (a.singleColumn) return linePitchOf(s) * 20;
+  if (charSizeOfPieces(s, kPieceSidePercent)) return linePitchOf(s) * kPieceReachPercent / 100;
   return linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
 }
 

@@ -21,6 +21,8 @@
 [[nodiscard]] int segmentVertical(LayoutFlds* out, LayoutState& state, std::int16_t keep);
 
 // The join distance of the line grouping of a vertical area: the band
-// share of the line pitch, the twenty-fold pitch for one field per area,
-// and a distance no gap reaches when a fixed area asks for one column band.
+// share of the line pitch, one and a half pitches when the character size
+// was measured on pieces of characters, the twenty-fold pitch for one
+// field per area, and a distance no gap reaches when a fixed area asks for
+// one column band.
 std::int32_t verticalJoinDistance(const LayoutState& state);

@@ -21,6 +21,9 @@ using dorvane::layout::kNoMemory;
 constexpr std::int32_t kGapNeighbourPercent = 70;
 // More components than this leave the decision to the gap ratio.
 constexpr int kManyComponents = 10000;
+// Character candidates whose shorter side is under this share of their
+// longer one are pieces of characters (%).
+constexpr std::int32_t kPieceSidePercent = 70;
 
 // ---- Decision by trial layout
 
@@ -120,9 +123,9 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
-// Characters measured smaller than this (0.1 mm) are pieces of broken
-// print: a threshold that broke the strokes leaves the size estimate with
-// the pieces, whose gaps are those inside one character.
+// Characters measured smaller than this (in tenths of a millimetre) are
+// pieces of broken print: a threshold that broke the strokes leaves the size
+// estimate with the pieces, whose gaps are those inside one character.
 constexpr std::int32_t kPieceCharSize = 20;
 // With pieces for characters only a gap ratio beyond this (or its inverse)
 // decides without the trial layouts. Whole print measures below 0.41 on
@@ -130,8 +133,8 @@ constexpr std::int32_t kPieceCharSize = 20;
 // pieces of vertical broken print bring it down to about 0.65.
 constexpr double kPieceClearRatio = 0.5;
 
-// Whether the measured character size is that of pieces of characters.
-bool charsArePieces(const LayoutState& state) {
+// Whether the measured characters are too small to be whole ones.
+bool charsAreSmallPieces(const LayoutState& state) {
   const std::int32_t dpi = state.image != nullptr ? state.image->workResolution : 0;
   const std::int64_t size = std::max(state.charWidth, state.charHeight);
   return dpi > 0 && size * 254 < std::int64_t{kPieceCharSize} * dpi;
@@ -140,12 +143,16 @@ bool charsArePieces(const LayoutState& state) {
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
-  const bool pieces = charsArePieces(state);
-  const bool clearGaps = !pieces && std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36;
-  const double clearX = pieces ? kPieceClearRatio : 0.7;
-  const bool clearRatio = clearGaps || x < clearX || x > 1 / clearX || state.attrs.pictureSearch == 2 ||
-                          g.components > kManyComponents;
-  if (clearRatio) {
+  // Gaps measured between pieces of characters lie inside characters: a size
+  // whose sides differ as a character's do not leaves their ratio telling
+  // nothing of the writing direction, and characters measured too small to be
+  // whole leave it clear only far from 1.
+  const bool small = charsAreSmallPieces(state);
+  const bool clearGaps = !small && std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36;
+  const double clearX = small ? kPieceClearRatio : 0.7;
+  const bool clearRatio =
+      !charSizeOfPieces(state, kPieceSidePercent) && (clearGaps || x < clearX || x > 1 / clearX);
+  if (clearRatio || state.attrs.pictureSearch == 2 || g.components > kManyComponents) {
     state.attrs.direction = byRatio(x);
     return kOk;
   }

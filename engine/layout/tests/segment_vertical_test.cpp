@@ -408,3 +408,26 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grouping reach of a column: the band share of the line pitch for
+// whole characters, one and a half pitches when the character size was
+// measured on upright bars (a fax's characters without their horizontal
+// strokes), and the area switches above both.
+TEST(VerticalJoinDistance, PiecesOfCharactersReachFurther) {
+  RegionFixture page(400, 400);
+  page.verticalSizes();
+  LayoutState& s = page.state();
+  const std::int32_t band = 48 * activeVLayoutThresholds.vPitchPercent / 100;
+  EXPECT_EQ(verticalJoinDistance(s), band);
+  page.chars(16, 24, 64, 48);  // 2 : 3, pieces
+  EXPECT_EQ(verticalJoinDistance(s), 48 * 150 / 100);
+  page.chars(33, 40, 64, 48);  // just above 4 : 5, whole characters
+  EXPECT_EQ(verticalJoinDistance(s), band);
+  page.chars(16, 24, 64, 48);
+  s.attrs.oneField = 1;
+  EXPECT_EQ(verticalJoinDistance(s), 48 * 20);
+}
+
+}  // namespace

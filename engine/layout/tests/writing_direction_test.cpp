@@ -141,6 +141,40 @@ TEST_F(WritingDirection, PiecesOfBrokenPrintAskTheLineSpread) {
   EXPECT_EQ(lineSpreadCalls_, 1);
 }
 
+TEST_F(WritingDirection, PiecesOfCharactersAskTheLineSpread) {
+  // Written down, each character two upright bars 6 apart (a fax that lost
+  // the horizontal strokes): the gaps between the bars are the smallest
+  // across, 21 between characters down, so the ratio (1/3) reads across.
+  const Grid leftBars{100, 100, 12, 20, 12, 36, 100, 56};
+  const Grid rightBars{118, 100, 12, 20, 12, 36, 100, 56};
+  const auto decideBars = [&] {
+    clearLayoutState(state);
+    state.attrs.code = kAreaCodeText;
+    state.attrs.direction = kDirectionUndecided;
+    addGrid(&state.outlines, leftBars);
+    addGrid(&state.outlines, rightBars);
+    EXPECT_EQ(decideWritingDirection(state, kPage), 1);
+    EXPECT_EQ(state.charWidth, 12);
+    EXPECT_EQ(state.charHeight, 36);
+    EXPECT_LT(state.hGap * 10, state.vGap * 7);
+    return state.attrs.direction;
+  };
+  // Without the segmentation's decision the ratio still decides.
+  EXPECT_EQ(decideBars(), kDirectionDecidedHorizontal);
+
+  lineSpreadCalls_ = 0;
+  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
+    ++lineSpreadCalls_;
+    *d = kDirectionDecidedVertical;
+    return 1;
+  };
+  EXPECT_EQ(decideBars(), kDirectionDecidedVertical);
+  EXPECT_EQ(lineSpreadCalls_, 1);
+  // Whole characters with the same clear ratio are not asked about.
+  EXPECT_EQ(decide(kAcross, kPage), kDirectionDecidedHorizontal);
+  EXPECT_EQ(lineSpreadCalls_, 1);
+}
+
 TEST_F(WritingDirection, AutomaticAreasKeepZeroOrOne) {
   // Three times wider than high is enough for an automatic area.
   EXPECT_EQ(decide(kDown, {0, 0, 1999, 600}, kAreaCodeAuto), kDirectionHorizontal);
