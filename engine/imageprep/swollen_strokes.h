@@ -73,8 +73,10 @@ inline constexpr double kSwollenThinShare = 0.075;
 // kEvenlySwollenThinShare of its ink lies in thin strokes. Sharp black
 // print of that share keeps 7 % or more of its ink in thin strokes and
 // reads worse eroded; regular, medium and bold faces measure below 0.25.
-inline constexpr double kEvenlySwollenStrokeShare = 0.27;
-inline constexpr double kEvenlySwollenThinShare = 0.05;
+// Heavy print degraded dark measures 0.25 to 0.31 with 0.5 % to 6 % of its
+// ink in thin strokes and reads better eroded, whatever the page's layout.
+inline constexpr double kEvenlySwollenStrokeShare = 0.25;
+inline constexpr double kEvenlySwollenThinShare = 0.06;
 
 // Print swollen this far, with next to no thin strokes left, loses a second
 // pixel off every edge: one leaves its counters and the gaps between its
