@@ -231,7 +231,9 @@ TEST(SwollenStrokes, ErosionStepsFollowStrokeShareAndThinInk) {
       {{12, 0.33, 0.07}, 1},   // swollen far enough to bear some thin strokes
       {{12, 0.33, 0.09}, 0},   // sharp black Mincho
       {{15, 0.40, 0.01}, 2},   // deeply swollen
-      {{15, 0.40, 0.03}, 1},
+      {{14, 0.40, 0.03}, 1},
+      {{15, 0.33, 0.04}, 2},   // wide strokes swollen
+      {{15, 0.33, 0.06}, 1},   // wide, with thin strokes left
       {{6, 0.40, 0.00}, 0},    // too few pixels to lose two
   };
   for (const auto& c : cases) {
