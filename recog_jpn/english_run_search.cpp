@@ -294,6 +294,10 @@ bool swollenLetterInWordH(const Recg* b, const Recg* head, const TextLine* line)
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
   const std::uint16_t code = b->codes[0];
   if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
+  // Heavy print reads a whole line poorly and lifts its threshold over the
+  // Japanese base; a Latin letter read worse than the base starts a run
+  // there all the same (the D of "Debian" read at 920 on a line at 1,156).
+  if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;

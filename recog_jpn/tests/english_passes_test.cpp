@@ -335,6 +335,37 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   freeRecgList(&line_->chosen);
 }
 
+// Heavy print reads every box of a line poorly, so the line's threshold
+// stands above the Japanese base: a Latin letter read worse than the base
+// starts a run all the same, and so do № and ℡ beside a Latin letter (the
+// "De" of "Debian" run together); beside kana they do not.
+TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartRuns) {
+  constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784;  // № ℡
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    Rect firstAsked;  // the first run read; all 0: none
+  };
+  const std::vector<Case> cases = {
+      {"Latin letter read worse than the base", row({{kKanji, 300}, {kA, 1000}, {kKanji, 300}}), {22, 0, 41, 29}},
+      {"Latin letter read within the base", row({{kKanji, 300}, {kA, 850}, {kKanji, 300}}), {}},
+      {"numero sign beside a Latin letter", row({{kKanji, 300}, {kNumero, 500}, {kL, 300}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"telephone sign beside a Latin letter", row({{kKanji, 300}, {kL, 300}, {kTel, 500}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"numero sign beside kana", row({{kKanji, 300}, {kNumero, 500}, {kNo, 300}, {kKanji, 300}}), {}},
+  };
+  line_->goodDistance = 1200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, c.boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.empty() ? Rect{} : fake_.asked[0], c.firstAsked);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 // Heavy print runs Latin letters together into one box read as a kanji
 // (叩 for "om", 皿 for "an"). Read above the Japanese base in a box wider or
 // lower than the line's characters, beside a Latin letter, it starts a
@@ -590,7 +621,9 @@ TEST_F(EnglishPasses, ARunReadAsNothingOrRefusedIsReadThinnedForALetterPerBox) {
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, &page.record, 0), 1);
     EXPECT_EQ(fake_.asked.size(), 1u);
     ASSERT_EQ(thinned.asked.size(), c.thinnedAsked);
-    if (c.thinnedAsked != 0) EXPECT_EQ(thinned.asked[0], fake_.asked[0]);
+    if (c.thinnedAsked != 0) {
+      EXPECT_EQ(thinned.asked[0], fake_.asked[0]);
+    }
     EXPECT_EQ(codesOf(line_->chosen), c.after);
     freeRecgList(&line_->chosen);
   }
