@@ -338,9 +338,11 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
 // Heavy print reads every box of a line poorly, so the line's threshold
 // stands above the Japanese base: a Latin letter read worse than the base
 // starts a run all the same, and so do № and ℡ beside a Latin letter (the
-// "De" of "Debian" run together); beside kana they do not.
-TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartRuns) {
-  constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784;  // № ℡
+// "De" of "Debian" run together). A Greek or Cyrillic letter beside a run
+// joins it though no Latin letter was offered for it (ф for "dp" beside ㎏
+// for "kg"); a kana beside the run stays out.
+TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
+  constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784, kKg = 0x8773, kCyrEf = 0x8486;  // № ℡ ㎏ ф
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -354,6 +356,10 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartRuns) {
       {"telephone sign beside a Latin letter", row({{kKanji, 300}, {kL, 300}, {kTel, 500}, {kKanji, 300}}),
        {22, 0, 63, 29}},
       {"numero sign beside kana", row({{kKanji, 300}, {kNumero, 500}, {kNo, 300}, {kKanji, 300}}), {}},
+      {"Cyrillic letter beside a unit sign's run", row({{kKanji, 300}, {kCyrEf, 300}, {kKg, 500}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"kana beside a unit sign's run",
+       row({{kKanji, 300}, {kNo, 300}, {kKg, 500}, {kCyrEf, 300}, {kKanji, 300}}), {44, 0, 85, 29}},
   };
   line_->goodDistance = 1200;
   for (const Case& c : cases) {
