@@ -321,13 +321,14 @@ bool letterHighKanji(const Recg* b, const TextLine* line) {
 constexpr int kLetterShapedHeightPercent = 88;
 
 // A box read worse than the Japanese base and lower than the line's
-// characters, with a Latin letter or digit on its far side from the run:
-// a letter of the same word that heavy print swelled into a kana or a sign
-// (ゅ for the e of "test", ⇔ for the e of "debian"). Left out, it cuts the
-// word, and the English recogniser reads the pieces apart or not at all.
+// characters, with a Latin letter, a digit or a misreading of Latin letters
+// on its far side from the run: a letter of the same word that heavy print
+// swelled into a kana or a sign (ゅ for the e of "test", ⇔ for the e of
+// "debian", め for the "eb" before ㎞). Left out, it cuts the word, and the
+// English recogniser reads the pieces apart or not at all.
 bool misreadBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
   return firstDistance(p) > kJapaneseBase && 100 * height(p) < kLetterShapedHeightPercent * line->stdHeight &&
-         latinOrDigit(beyond, head);
+         (latinOrDigit(beyond, head) || latinOrMisread(beyond, head));
 }
 
 // A box shaped like a letter of a word: a swollen small letter, or one

@@ -340,9 +340,12 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
 // starts a run all the same, and so do № and ℡ beside a Latin letter (the
 // "De" of "Debian" run together). A Greek or Cyrillic letter beside a run
 // joins it though no Latin letter was offered for it (ф for "dp" beside ㎏
-// for "kg"); a kana beside the run stays out.
+// for "kg"), and a low box read poorly between the run and such a
+// misreading does too; a kana beside the run, or one of the line's height
+// between it and a misreading, stays out.
 TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
   constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784, kKg = 0x8773, kCyrEf = 0x8486;  // № ℡ ㎏ ф
+  constexpr std::uint16_t kKm = 0x8771;                                                     // ㎞
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -360,6 +363,21 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
        {22, 0, 63, 29}},
       {"kana beside a unit sign's run",
        row({{kKanji, 300}, {kNo, 300}, {kKg, 500}, {kCyrEf, 300}, {kKanji, 300}}), {44, 0, 85, 29}},
+      // The "eb" of "Debian" swollen into a low kana read poorly before ㎞.
+      {"low kana read poorly between a run and a unit sign",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kL, 1000},
+        {{44, 5, 63, 29}, kNo, 1019},
+        {{66, 0, 105, 29}, kKm, 900},
+        {{108, 0, 127, 29}, kKanji, 300}},
+       {22, 0, 105, 29}},
+      {"kana of the line's height between a run and a unit sign",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kL, 1000},
+        {{44, 0, 63, 29}, kNo, 1019},
+        {{66, 0, 105, 29}, kKm, 900},
+        {{108, 0, 127, 29}, kKanji, 300}},
+       {22, 0, 41, 29}},
   };
   line_->goodDistance = 1200;
   for (const Case& c : cases) {
