@@ -340,12 +340,13 @@ bool letterShaped(const Recg* p, const TextLine* line) {
          100 * width(p) < kNarrowLetterPercent * line->stdWidth;
 }
 
-// A letter-shaped box between the run and a Latin letter (`beyond`), or
-// between the run and a second letter-shaped box with a Latin letter past
-// it (┠ 毳 ｎ for the "ian" of "debian").
+// A letter-shaped box between the run and a Latin letter or a misreading
+// of Latin letters (`beyond`: ┌ ㎝ for the "ian" of "Debian"), or between
+// the run and a second letter-shaped box with a Latin letter past it
+// (┠ 毳 ｎ for the "ian" of "debian").
 bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
   if (!letterShaped(p, line) || beyond == head) return false;
-  if (latinLetter(beyond, head)) return true;
+  if (latinOrMisread(beyond, head)) return true;
   const Recg* past = beyond == p->next ? beyond->next : beyond->prev;
   return letterShaped(beyond, line) && latinLetter(past, head);
 }
@@ -550,7 +551,13 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
       const Run narrow = findRunH(narrowStarter, head, line, t, runLeftLimit, runLastEnd, false);
       if ((narrow.start != run.start || narrow.end != run.end) && !dropRunH(narrow, line, head)) {
         b = rereadRun(field, line, image, narrow, false, static_cast<std::int16_t>(t));
-        if (b == narrow.end) b = run.end;
+        // Where the narrow run takes its reading, the wide run's boxes past
+        // it may start a run of their own (с ｏ taken, ㎡ ［ № read apart).
+        if (b == narrow.end) {
+          b = run.end;
+        } else if (b != nullptr) {
+          leftLimit = narrow.rect.x2;
+        }
       }
     }
     if (b == nullptr) break;

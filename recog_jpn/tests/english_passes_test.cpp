@@ -68,6 +68,8 @@ struct FakeReader {
   std::vector<Rect> asked;
   std::vector<bool> turned;
   std::vector<BoxSpec> answer;
+  // Answers to the first calls in turn, before `answer` for the rest.
+  std::vector<std::vector<BoxSpec>> answers;
   bool noList = false;
   int status = 1;
 };
@@ -78,7 +80,8 @@ FakeReader* thinnedReader = nullptr;
 int fakeReadBy(FakeReader* by, bool turned, const Rect* rect, Recg** reading) {
   by->asked.push_back(*rect);
   by->turned.push_back(turned);
-  if (by->status == 1 && !by->noList) *reading = makeList(by->answer);
+  const std::size_t call = by->asked.size() - 1;
+  if (by->status == 1 && !by->noList) *reading = makeList(call < by->answers.size() ? by->answers[call] : by->answer);
   return by->status;
 }
 int fakeRead(bool turned, const Rect* rect, Recg** reading) { return fakeReadBy(reader, turned, rect, reading); }
@@ -351,6 +354,14 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
     std::vector<BoxSpec> boxes;
     Rect firstAsked;  // the first run read; all 0: none
   };
+  // A letter read poorly, a kana read poorly whose top is given, and ㎞.
+  const auto kanaBeforeUnitSign = [](int kanaTop) {
+    return std::vector<BoxSpec>{{{0, 0, 19, 29}, kKanji, 300},
+                                {{22, 0, 41, 29}, kL, 1000},
+                                {{44, kanaTop, 63, 29}, kNo, 1019},
+                                {{66, 0, 105, 29}, kKm, 900},
+                                {{108, 0, 127, 29}, kKanji, 300}};
+  };
   const std::vector<Case> cases = {
       {"Latin letter read worse than the base", row({{kKanji, 300}, {kA, 1000}, {kKanji, 300}}), {22, 0, 41, 29}},
       {"Latin letter read within the base", row({{kKanji, 300}, {kA, 850}, {kKanji, 300}}), {}},
@@ -364,20 +375,8 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
       {"kana beside a unit sign's run",
        row({{kKanji, 300}, {kNo, 300}, {kKg, 500}, {kCyrEf, 300}, {kKanji, 300}}), {44, 0, 85, 29}},
       // The "eb" of "Debian" swollen into a low kana read poorly before ㎞.
-      {"low kana read poorly between a run and a unit sign",
-       {{{0, 0, 19, 29}, kKanji, 300},
-        {{22, 0, 41, 29}, kL, 1000},
-        {{44, 5, 63, 29}, kNo, 1019},
-        {{66, 0, 105, 29}, kKm, 900},
-        {{108, 0, 127, 29}, kKanji, 300}},
-       {22, 0, 105, 29}},
-      {"kana of the line's height between a run and a unit sign",
-       {{{0, 0, 19, 29}, kKanji, 300},
-        {{22, 0, 41, 29}, kL, 1000},
-        {{44, 0, 63, 29}, kNo, 1019},
-        {{66, 0, 105, 29}, kKm, 900},
-        {{108, 0, 127, 29}, kKanji, 300}},
-       {22, 0, 41, 29}},
+      {"low kana read poorly between a run and a unit sign", kanaBeforeUnitSign(5), {22, 0, 105, 29}},
+      {"kana of the line's height between a run and a unit sign", kanaBeforeUnitSign(0), {22, 0, 41, 29}},
   };
   line_->goodDistance = 1200;
   for (const Case& c : cases) {
@@ -388,6 +387,38 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
     EXPECT_EQ(fake_.asked.empty() ? Rect{} : fake_.asked[0], c.firstAsked);
     freeRecgList(&line_->chosen);
   }
+}
+
+// A run widened over a narrow stroke before a misreading (с ｏ ㎡ ［ № for
+// "conffile") whose reading is refused is read again as it stood before
+// (с ｏ); where that reading is taken, the boxes of the wide run past it
+// start a run of their own.
+TEST_F(EnglishPasses, TheBoxesOfARefusedWideRunPastATakenNarrowOneAreReadOnTheirOwn) {
+  constexpr std::uint16_t kCyrEs = 0x8483, kO = 0x828F, kSquareM = 0x8775, kBracket = 0x816D;  // с ｏ ㎡ ［
+  constexpr std::uint16_t kNumero = 0x8782, kF = 0x8286, kE = 0x8285;                         // № ｆ ｅ
+  line_->goodDistance = 1100;
+  setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
+                              {{22, 0, 41, 29}, kCyrEs, 593},
+                              {{44, 0, 63, 29}, kO, 321},
+                              {{66, 0, 85, 29}, kSquareM, 809},
+                              {{88, 0, 93, 29}, kBracket, 809},
+                              {{96, 0, 115, 29}, kNumero, 1438},
+                              {{118, 0, 137, 29}, kKanji, 300}});
+  line_->chosen->next->next->codes[1] = kSmallC;
+  line_->chosen->next->next->distances[1] = 763;
+  line_->chosen->next->next->candidateCount = 2;
+  fake_.answers = {std::vector<BoxSpec>{{{22, 0, 115, 29}, kF, 1600}},
+                   std::vector<BoxSpec>{{{22, 0, 41, 29}, kSmallC, 500}, {{44, 0, 63, 29}, kO, 300}},
+                   std::vector<BoxSpec>{{{66, 0, 85, 29}, kN, 500},
+                                        {{88, 0, 93, 29}, kF, 500},
+                                        {{96, 0, 115, 29}, kE, 500}}};
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 3u);
+  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 115, 29}));
+  EXPECT_EQ(fake_.asked[1], (Rect{22, 0, 63, 29}));
+  EXPECT_EQ(fake_.asked[2], (Rect{66, 0, 115, 29}));
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kSmallC, kO, kN, kF, kE, kKanji}));
+  freeRecgList(&line_->chosen);
 }
 
 // Heavy print runs Latin letters together into one box read as a kanji
