@@ -343,25 +343,24 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
 // starts a run all the same, and so do № and ℡ beside a Latin letter (the
 // "De" of "Debian" run together). A Greek or Cyrillic letter beside a run
 // joins it though no Latin letter was offered for it (ф for "dp" beside ㎏
-// for "kg"), and a low box read poorly between the run and such a
-// misreading does too; a kana beside the run, or one of the line's height
-// between it and a misreading, stays out.
+// for "kg"), and a low box read poorly or a narrow stroke between the run
+// and such a misreading does too; a kana beside the run, or one of the
+// line's height between it and a misreading, stays out.
 TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
   constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784, kKg = 0x8773, kCyrEf = 0x8486;  // № ℡ ㎏ ф
-  constexpr std::uint16_t kKm = 0x8771;                                                     // ㎞
+  constexpr std::uint16_t kKm = 0x8771, kCm = 0x8770, kCorner = 0x84A1;                    // ㎞ ㎝ ┌
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
     Rect firstAsked;  // the first run read; all 0: none
   };
-  // A letter read poorly, a kana read poorly whose top is given, and ㎞.
-  const auto kanaBeforeUnitSign = [](int kanaTop) {
-    return std::vector<BoxSpec>{{{0, 0, 19, 29}, kKanji, 300},
-                                {{22, 0, 41, 29}, kL, 1000},
-                                {{44, kanaTop, 63, 29}, kNo, 1019},
-                                {{66, 0, 105, 29}, kKm, 900},
-                                {{108, 0, 127, 29}, kKanji, 300}};
+  // A letter read poorly, then the two boxes given and a kanji.
+  const auto poorLetterThen = [](const BoxSpec& between, const BoxSpec& last) {
+    const int x = last.rect.x2 + 3;
+    return std::vector<BoxSpec>{
+        {{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kL, 1000}, between, last, {{x, 0, x + 19, 29}, kKanji, 300}};
   };
+  const BoxSpec km{{66, 0, 105, 29}, kKm, 900}, stroke{{44, 0, 49, 29}, kCorner, 400};
   const std::vector<Case> cases = {
       {"Latin letter read worse than the base", row({{kKanji, 300}, {kA, 1000}, {kKanji, 300}}), {22, 0, 41, 29}},
       {"Latin letter read within the base", row({{kKanji, 300}, {kA, 850}, {kKanji, 300}}), {}},
@@ -375,8 +374,15 @@ TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
       {"kana beside a unit sign's run",
        row({{kKanji, 300}, {kNo, 300}, {kKg, 500}, {kCyrEf, 300}, {kKanji, 300}}), {44, 0, 85, 29}},
       // The "eb" of "Debian" swollen into a low kana read poorly before ㎞.
-      {"low kana read poorly between a run and a unit sign", kanaBeforeUnitSign(5), {22, 0, 105, 29}},
-      {"kana of the line's height between a run and a unit sign", kanaBeforeUnitSign(0), {22, 0, 41, 29}},
+      {"low kana read poorly between a run and a unit sign", poorLetterThen({{44, 5, 63, 29}, kNo, 1019}, km),
+       {22, 0, 105, 29}},
+      {"kana of the line's height between a run and a unit sign",
+       poorLetterThen({{44, 0, 63, 29}, kNo, 1019}, km), {22, 0, 41, 29}},
+      // The "ian" of "Debian" read as a narrow stroke and ㎝; before kana
+      // the stroke stays out.
+      {"narrow stroke between a run and a unit sign", poorLetterThen(stroke, {{52, 10, 93, 29}, kCm, 900}),
+       {22, 0, 93, 29}},
+      {"narrow stroke between a run and kana", poorLetterThen(stroke, {{52, 0, 71, 29}, kNo, 300}), {22, 0, 41, 29}},
   };
   line_->goodDistance = 1200;
   for (const Case& c : cases) {
