@@ -351,25 +351,17 @@ bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* h
   return letterShaped(beyond, line) && latinLetter(past, head);
 }
 
-// A Greek or Cyrillic letter, a Roman numeral or a unit sign next to a run
-// box that reads as a Latin letter, a digit or one of their misreadings:
-// the letters of one word run together in heavy print (ф for "dp" beside
-// ㎏ for "kg"), where no Latin letter is offered for either. `beyond` is
-// the box past p, away from the run.
-bool misreadBesideMisread(const Recg* p, const Recg* beyond, const Recg* head) {
-  const Recg* inner = beyond == p->prev ? p->next : p->prev;
-  return isLatinMisreadCode(p->codes[0]) && latinOrShaped(inner, head);
-}
-
 // A box beside a run joins it when it reads as Latin, reads poorly, is a
-// kanji of touching letters or one no taller than small letters, a
-// misreading of Latin letters beside another, or a misread or
-// letter-shaped box between the run and a Latin letter (`beyond`, the box
-// past it).
+// kanji of touching letters or one no taller than small letters, or a
+// misread or letter-shaped box between the run and a Latin letter
+// (`beyond`, the box past it). While the run may widen over swollen
+// letters, any Greek or Cyrillic letter, Roman numeral or unit sign joins
+// too: heavy print runs the letters of a word together into them (ф for
+// "dp" beside ㎏ for "kg"), and no Latin letter need be offered for them.
 bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
   return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
          letterHighKanji(p, line) ||
-         (swollen && (misreadBesideMisread(p, beyond, head) || misreadBetweenLetters(p, beyond, head, line) ||
+         (swollen && (isLatinMisreadCode(p->codes[0]) || misreadBetweenLetters(p, beyond, head, line) ||
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }
 

@@ -227,8 +227,9 @@ TEST_F(EnglishPasses, ALatinWordReadPartlyAsCyrillicIsReadAgainWhole) {
 }
 
 TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt) {
-  // の and た read poorly start the run; с after them joins it only when
-  // the classifier offered ｃ for it.
+  // の and た read poorly start the run; с after them joins it, and stays
+  // in the run read again without swollen letters only when the classifier
+  // offered ｃ for it.
   for (const bool offered : {true, false}) {
     SCOPED_TRACE(offered);
     fake_ = {};
@@ -238,8 +239,9 @@ TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt
     c->distances[1] = 500;
     c->candidateCount = 2;
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-    ASSERT_EQ(fake_.asked.size(), 1u);
-    EXPECT_EQ(fake_.asked[0].x2, offered ? 85 : 63);
+    ASSERT_EQ(fake_.asked.size(), offered ? 1u : 2u);
+    EXPECT_EQ(fake_.asked[0].x2, 85);
+    EXPECT_EQ(fake_.asked.back().x2, offered ? 85 : 63);
     freeRecgList(&line_->chosen);
   }
 }
