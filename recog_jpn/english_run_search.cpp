@@ -294,6 +294,10 @@ bool swollenLetterInWordH(const Recg* b, const Recg* head, const TextLine* line)
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
   const std::uint16_t code = b->codes[0];
   if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
+  // Heavy print reads a whole line poorly and lifts its threshold over the
+  // Japanese base; a Latin letter read worse than the base starts a run
+  // there all the same (the D of "Debian" read at 920 on a line at 1,156).
+  if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
@@ -317,13 +321,14 @@ bool letterHighKanji(const Recg* b, const TextLine* line) {
 constexpr int kLetterShapedHeightPercent = 88;
 
 // A box read worse than the Japanese base and lower than the line's
-// characters, with a Latin letter or digit on its far side from the run:
-// a letter of the same word that heavy print swelled into a kana or a sign
-// (ゅ for the e of "test", ⇔ for the e of "debian"). Left out, it cuts the
-// word, and the English recogniser reads the pieces apart or not at all.
+// characters, with a Latin letter, a digit or a misreading of Latin letters
+// on its far side from the run: a letter of the same word that heavy print
+// swelled into a kana or a sign (ゅ for the e of "test", ⇔ for the e of
+// "debian", め for the "eb" before ㎞). Left out, it cuts the word, and the
+// English recogniser reads the pieces apart or not at all.
 bool misreadBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
   return firstDistance(p) > kJapaneseBase && 100 * height(p) < kLetterShapedHeightPercent * line->stdHeight &&
-         latinOrDigit(beyond, head);
+         (latinOrDigit(beyond, head) || latinOrMisread(beyond, head));
 }
 
 // A box shaped like a letter of a word: a swollen small letter, or one
@@ -335,12 +340,13 @@ bool letterShaped(const Recg* p, const TextLine* line) {
          100 * width(p) < kNarrowLetterPercent * line->stdWidth;
 }
 
-// A letter-shaped box between the run and a Latin letter (`beyond`), or
-// between the run and a second letter-shaped box with a Latin letter past
-// it (┠ 毳 ｎ for the "ian" of "debian").
+// A letter-shaped box between the run and a Latin letter or a misreading
+// of Latin letters (`beyond`: ┌ ㎝ for the "ian" of "Debian"), or between
+// the run and a second letter-shaped box with a Latin letter past it
+// (┠ 毳 ｎ for the "ian" of "debian").
 bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
   if (!letterShaped(p, line) || beyond == head) return false;
-  if (latinLetter(beyond, head)) return true;
+  if (latinOrMisread(beyond, head)) return true;
   const Recg* past = beyond == p->next ? beyond->next : beyond->prev;
   return letterShaped(beyond, line) && latinLetter(past, head);
 }
@@ -348,11 +354,14 @@ bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* h
 // A box beside a run joins it when it reads as Latin, reads poorly, is a
 // kanji of touching letters or one no taller than small letters, or a
 // misread or letter-shaped box between the run and a Latin letter
-// (`beyond`, the box past it).
+// (`beyond`, the box past it). While the run may widen over swollen
+// letters, any Greek or Cyrillic letter, Roman numeral or unit sign joins
+// too: heavy print runs the letters of a word together into them (ф for
+// "dp" beside ㎏ for "kg"), and no Latin letter need be offered for them.
 bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
   return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
          letterHighKanji(p, line) ||
-         (swollen && (misreadBetweenLetters(p, beyond, head, line) ||
+         (swollen && (isLatinMisreadCode(p->codes[0]) || misreadBetweenLetters(p, beyond, head, line) ||
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }
 
@@ -534,7 +543,13 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
       const Run narrow = findRunH(narrowStarter, head, line, t, runLeftLimit, runLastEnd, false);
       if ((narrow.start != run.start || narrow.end != run.end) && !dropRunH(narrow, line, head)) {
         b = rereadRun(field, line, image, narrow, false, static_cast<std::int16_t>(t));
-        if (b == narrow.end) b = run.end;
+        // Where the narrow run takes its reading, the wide run's boxes past
+        // it may start a run of their own (с ｏ taken, ㎡ ［ № read apart).
+        if (b == narrow.end) {
+          b = run.end;
+        } else if (b != nullptr) {
+          leftLimit = narrow.rect.x2;
+        }
       }
     }
     if (b == nullptr) break;

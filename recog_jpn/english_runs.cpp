@@ -338,7 +338,7 @@ bool isLatinMisreadCode(std::uint16_t c) {
          isLatinUnitSign(c);
 }
 
-bool isLatinUnitSign(std::uint16_t c) { return codeIn(c, 0x876F, 0x8775); }
+bool isLatinUnitSign(std::uint16_t c) { return codeIn(c, 0x876F, 0x8775) || c == 0x8782 || c == 0x8784; }
 
 bool isSpecialSymbolCode(std::uint16_t c) { return codeIn(c, 0x8740, 0x878C); }
 

@@ -25,7 +25,8 @@ bool isLatinLookAlikeCode(std::uint16_t code);
 // of Latin letters: what the Japanese classifier reads the Latin letters of
 // heavy print as, one by one or run together (Ⅱ for "il", ㎞ for "lea").
 bool isLatinMisreadCode(std::uint16_t code);
-// The unit signs set in Latin letters: ㎜ ㎝ ㎞ ㎎ ㎏ ㏄ ㎡.
+// The unit signs set in Latin letters: ㎜ ㎝ ㎞ ㎎ ㎏ ㏄ ㎡, and № and ℡
+// (heavy print runs the "De" of "Debian" together into №).
 bool isLatinUnitSign(std::uint16_t code);
 // Circled numbers, Roman numerals, unit and bracketed signs.
 bool isSpecialSymbolCode(std::uint16_t code);

@@ -68,6 +68,8 @@ struct FakeReader {
   std::vector<Rect> asked;
   std::vector<bool> turned;
   std::vector<BoxSpec> answer;
+  // Answers to the first calls in turn, before `answer` for the rest.
+  std::vector<std::vector<BoxSpec>> answers;
   bool noList = false;
   int status = 1;
 };
@@ -78,7 +80,8 @@ FakeReader* thinnedReader = nullptr;
 int fakeReadBy(FakeReader* by, bool turned, const Rect* rect, Recg** reading) {
   by->asked.push_back(*rect);
   by->turned.push_back(turned);
-  if (by->status == 1 && !by->noList) *reading = makeList(by->answer);
+  const std::size_t call = by->asked.size() - 1;
+  if (by->status == 1 && !by->noList) *reading = makeList(call < by->answers.size() ? by->answers[call] : by->answer);
   return by->status;
 }
 int fakeRead(bool turned, const Rect* rect, Recg** reading) { return fakeReadBy(reader, turned, rect, reading); }
@@ -224,8 +227,9 @@ TEST_F(EnglishPasses, ALatinWordReadPartlyAsCyrillicIsReadAgainWhole) {
 }
 
 TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt) {
-  // の and た read poorly start the run; с after them joins it only when
-  // the classifier offered ｃ for it.
+  // の and た read poorly start the run; с after them joins it, and stays
+  // in the run read again without swollen letters only when the classifier
+  // offered ｃ for it.
   for (const bool offered : {true, false}) {
     SCOPED_TRACE(offered);
     fake_ = {};
@@ -235,8 +239,9 @@ TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt
     c->distances[1] = 500;
     c->candidateCount = 2;
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-    ASSERT_EQ(fake_.asked.size(), 1u);
-    EXPECT_EQ(fake_.asked[0].x2, offered ? 85 : 63);
+    ASSERT_EQ(fake_.asked.size(), offered ? 1u : 2u);
+    EXPECT_EQ(fake_.asked[0].x2, 85);
+    EXPECT_EQ(fake_.asked.back().x2, offered ? 85 : 63);
     freeRecgList(&line_->chosen);
   }
 }
@@ -332,6 +337,95 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kDigit5, 300}, {kKm, 500}, {kKanji, 300}}));
   EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
   EXPECT_TRUE(fake_.asked.empty());
+  freeRecgList(&line_->chosen);
+}
+
+// Heavy print reads every box of a line poorly, so the line's threshold
+// stands above the Japanese base: a Latin letter read worse than the base
+// starts a run all the same, and so do № and ℡ beside a Latin letter (the
+// "De" of "Debian" run together). A Greek or Cyrillic letter beside a run
+// joins it though no Latin letter was offered for it (ф for "dp" beside ㎏
+// for "kg"), and a low box read poorly or a narrow stroke between the run
+// and such a misreading does too; a kana beside the run, or one of the
+// line's height between it and a misreading, stays out.
+TEST_F(EnglishPasses, InHeavyPrintLatinLettersAndTheirSignsStartAndWidenRuns) {
+  constexpr std::uint16_t kNumero = 0x8782, kTel = 0x8784, kKg = 0x8773, kCyrEf = 0x8486;  // № ℡ ㎏ ф
+  constexpr std::uint16_t kKm = 0x8771, kCm = 0x8770, kCorner = 0x84A1;                    // ㎞ ㎝ ┌
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    Rect firstAsked;  // the first run read; all 0: none
+  };
+  // A letter read poorly, then the two boxes given and a kanji.
+  const auto poorLetterThen = [](const BoxSpec& between, const BoxSpec& last) {
+    const int x = last.rect.x2 + 3;
+    return std::vector<BoxSpec>{
+        {{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kL, 1000}, between, last, {{x, 0, x + 19, 29}, kKanji, 300}};
+  };
+  const BoxSpec km{{66, 0, 105, 29}, kKm, 900}, stroke{{44, 0, 49, 29}, kCorner, 400};
+  const std::vector<Case> cases = {
+      {"Latin letter read worse than the base", row({{kKanji, 300}, {kA, 1000}, {kKanji, 300}}), {22, 0, 41, 29}},
+      {"Latin letter read within the base", row({{kKanji, 300}, {kA, 850}, {kKanji, 300}}), {}},
+      {"numero sign beside a Latin letter", row({{kKanji, 300}, {kNumero, 500}, {kL, 300}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"telephone sign beside a Latin letter", row({{kKanji, 300}, {kL, 300}, {kTel, 500}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"numero sign beside kana", row({{kKanji, 300}, {kNumero, 500}, {kNo, 300}, {kKanji, 300}}), {}},
+      {"Cyrillic letter beside a unit sign's run", row({{kKanji, 300}, {kCyrEf, 300}, {kKg, 500}, {kKanji, 300}}),
+       {22, 0, 63, 29}},
+      {"kana beside a unit sign's run",
+       row({{kKanji, 300}, {kNo, 300}, {kKg, 500}, {kCyrEf, 300}, {kKanji, 300}}), {44, 0, 85, 29}},
+      // The "eb" of "Debian" swollen into a low kana read poorly before ㎞.
+      {"low kana read poorly between a run and a unit sign", poorLetterThen({{44, 5, 63, 29}, kNo, 1019}, km),
+       {22, 0, 105, 29}},
+      {"kana of the line's height between a run and a unit sign",
+       poorLetterThen({{44, 0, 63, 29}, kNo, 1019}, km), {22, 0, 41, 29}},
+      // The "ian" of "Debian" read as a narrow stroke and ㎝; before kana
+      // the stroke stays out.
+      {"narrow stroke between a run and a unit sign", poorLetterThen(stroke, {{52, 10, 93, 29}, kCm, 900}),
+       {22, 0, 93, 29}},
+      {"narrow stroke between a run and kana", poorLetterThen(stroke, {{52, 0, 71, 29}, kNo, 300}), {22, 0, 41, 29}},
+  };
+  line_->goodDistance = 1200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, c.boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.empty() ? Rect{} : fake_.asked[0], c.firstAsked);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+// A run widened over a narrow stroke before a misreading (с ｏ ㎡ ［ № for
+// "conffile") whose reading is refused is read again as it stood before
+// (с ｏ); where that reading is taken, the boxes of the wide run past it
+// start a run of their own.
+TEST_F(EnglishPasses, TheBoxesOfARefusedWideRunPastATakenNarrowOneAreReadOnTheirOwn) {
+  constexpr std::uint16_t kCyrEs = 0x8483, kO = 0x828F, kSquareM = 0x8775, kBracket = 0x816D;  // с ｏ ㎡ ［
+  constexpr std::uint16_t kNumero = 0x8782, kF = 0x8286, kE = 0x8285;                         // № ｆ ｅ
+  line_->goodDistance = 1100;
+  setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
+                              {{22, 0, 41, 29}, kCyrEs, 593},
+                              {{44, 0, 63, 29}, kO, 321},
+                              {{66, 0, 85, 29}, kSquareM, 809},
+                              {{88, 0, 93, 29}, kBracket, 809},
+                              {{96, 0, 115, 29}, kNumero, 1438},
+                              {{118, 0, 137, 29}, kKanji, 300}});
+  line_->chosen->next->next->codes[1] = kSmallC;
+  line_->chosen->next->next->distances[1] = 763;
+  line_->chosen->next->next->candidateCount = 2;
+  fake_.answers = {std::vector<BoxSpec>{{{22, 0, 115, 29}, kF, 1600}},
+                   std::vector<BoxSpec>{{{22, 0, 41, 29}, kSmallC, 500}, {{44, 0, 63, 29}, kO, 300}},
+                   std::vector<BoxSpec>{{{66, 0, 85, 29}, kN, 500},
+                                        {{88, 0, 93, 29}, kF, 500},
+                                        {{96, 0, 115, 29}, kE, 500}}};
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 3u);
+  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 115, 29}));
+  EXPECT_EQ(fake_.asked[1], (Rect{22, 0, 63, 29}));
+  EXPECT_EQ(fake_.asked[2], (Rect{66, 0, 115, 29}));
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kSmallC, kO, kN, kF, kE, kKanji}));
   freeRecgList(&line_->chosen);
 }
 
@@ -590,7 +684,9 @@ TEST_F(EnglishPasses, ARunReadAsNothingOrRefusedIsReadThinnedForALetterPerBox) {
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, &page.record, 0), 1);
     EXPECT_EQ(fake_.asked.size(), 1u);
     ASSERT_EQ(thinned.asked.size(), c.thinnedAsked);
-    if (c.thinnedAsked != 0) EXPECT_EQ(thinned.asked[0], fake_.asked[0]);
+    if (c.thinnedAsked != 0) {
+      EXPECT_EQ(thinned.asked[0], fake_.asked[0]);
+    }
     EXPECT_EQ(codesOf(line_->chosen), c.after);
     freeRecgList(&line_->chosen);
   }
