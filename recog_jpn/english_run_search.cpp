@@ -15,6 +15,7 @@
 #include "recog_jpn/latin_word_reading.h"
 #include "recog_jpn/line_driver.h"
 #include "recog_jpn/line_passes.h"
+#include "recog_jpn/rule_codes.h"
 #include "recog_jpn/settings.h"
 
 namespace quvel::kestrun {
@@ -244,9 +245,16 @@ bool latinOrShaped(const Recg* b, const Recg* head) {
 // letter-shaped kanji read above the Japanese base distance beside a Latin
 // letter, a digit or one of their misreadings is read again as part of a
 // Latin run.
+// An underscore joins the letters of one word too ("dh_make"): the box
+// past it counts as beside.
+bool latinOrShapedAcrossUnderscore(const Recg* n, const Recg* beyond, const Recg* head) {
+  return latinOrShaped(n, head) || (n != head && n->codes[0] == sj::kLowLine && latinOrShaped(beyond, head));
+}
+
 bool touchingLatinLetters(const Recg* b, const Recg* head, const TextLine* line) {
   return firstDistance(b) > kJapaneseBase && isLetterShapedKanji(line, b) &&
-         (latinOrShaped(b->prev, head) || latinOrShaped(b->next, head));
+         (latinOrShapedAcrossUnderscore(b->prev, b->prev->prev, head) ||
+          latinOrShapedAcrossUnderscore(b->next, b->next->next, head));
 }
 
 // The height band of the small Latin letters (a, e, o, n) in heavy print,

@@ -439,6 +439,7 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
   constexpr std::uint16_t kKnock = 0x9240, kP = 0x8290, kO = 0x828F, kM = 0x828D;  // 叩 ｐ ｏ ｍ
   constexpr std::uint16_t kD = 0x8284, kSmallA = 0x8281;                          // ｄ ａ
   constexpr std::uint16_t kHook = 0x98AB;  // 亅, what a closing bracket 」 is read as
+  constexpr std::uint16_t kH = 0x8288, kLowLine = 0x8151;  // ｈ ＿
   struct Case {
     const char* name;
     std::vector<BoxSpec> japanese;
@@ -453,6 +454,15 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
                                 {{44, 0, 73, 29}, kKnock, 950},
                                 {{76, 0, 95, 29}, after, 500},
                                 {{98, 0, 117, 29}, kKanji, 300}};
+  };
+  // 叩 after kana, then an underscore and `after`.
+  const auto underscoreAfter = [](std::uint16_t after) {
+    return std::vector<BoxSpec>{{{0, 0, 19, 29}, kKanji, 300},
+                                {{22, 0, 41, 29}, kNo, 300},
+                                {{44, 0, 73, 29}, kKnock, 950},
+                                {{76, 26, 91, 29}, kLowLine, 400},
+                                {{94, 0, 113, 29}, after, 500},
+                                {{116, 0, 135, 29}, kKanji, 300}};
   };
   const std::vector<Case> cases = {
       {"wide kanji between Latin letters",
@@ -469,6 +479,14 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
        {kKanji, kSmallC, kKnock, kP, kKanji}},
       {"wide kanji between kana", wideBetween(kNo, kTa), {},
        {kKanji, kNo, kKnock, kTa, kKanji}},
+      // "dh_install": the underscore stands between the kanji and the word.
+      {"wide kanji before an underscore and a Latin letter",
+       underscoreAfter(kP),
+       {{{44, 0, 57, 29}, kD, 900}, {{60, 0, 73, 29}, kH, 900}},
+       {kKanji, kNo, kD, kH, kLowLine, kP, kKanji},
+       73},
+      {"wide kanji before an underscore and kana", underscoreAfter(kTa), {},
+       {kKanji, kNo, kKnock, kLowLine, kTa, kKanji}},
       {"low kanji read well beside a run",
        {{{0, 0, 19, 29}, kKanji, 300},
         {{22, 0, 41, 29}, kD, 1400},
