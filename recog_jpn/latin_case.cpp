@@ -41,19 +41,37 @@ LetterCase caseByDescent(int descent, int unit) {
   return 100 * descent >= kDescends * unit ? LetterCase::Small : LetterCase::Unclear;
 }
 
+// Whether the box's ink reaches below the base line of its Latin
+// neighbours as a descender does. It is looked for down to a quarter of
+// the line's height below it: the line's box may end at its letters' base
+// line.
+bool descends(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* b, const LatinHeights& h) {
+  const int below = std::max(b->y2, line->y2) + (line->y2 - line->y1 + 1) / 4;
+  const InkRows band = letterRowsIn(page, b->x1, b->x2, std::min(b->y1, line->y1), below);
+  const int base = baseLineAt(page, line, head, b);
+  if (band.empty() || base < 0) return false;
+  return caseByDescent(band.bottom - base, h.xHeight > 0 ? h.xHeight : h.capitalHeight * 7 / 10) == LetterCase::Small;
+}
+
 // The case of one letter of the chosen list, Unclear where it cannot be
-// told. A descender is looked for down to a quarter of the line's height
-// below it: the line's box may end at its letters' base line.
+// told.
 LetterCase caseOfBox(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* b,
                      const LatinHeights& h) {
   const std::uint16_t code = b->codes[0];
   if (isSizeOnlyCaseLetter(code)) return caseByHeight(letterInk(page, line, b).height(), h);
   if (!codeOneOf(code, {small('p'), capital('P'), small('y'), capital('Y')})) return LetterCase::Unclear;
-  const int below = std::max(b->y2, line->y2) + (line->y2 - line->y1 + 1) / 4;
-  const InkRows band = letterRowsIn(page, b->x1, b->x2, std::min(b->y1, line->y1), below);
-  const int base = baseLineAt(page, line, head, b);
-  if (band.empty() || base < 0) return LetterCase::Unclear;
-  return caseByDescent(band.bottom - base, h.xHeight > 0 ? h.xHeight : h.capitalHeight * 7 / 10);
+  return descends(page, line, head, b, h) ? LetterCase::Small : LetterCase::Unclear;
+}
+
+bool latinLetterAt(const Recg* b, const Recg* head) { return b != head && isLatinCode(b->codes[0]); }
+
+// A 9 beside a Latin letter whose ink descends below the letters' base
+// line is a g: digits stand on it (heavy print closes the g's bowl, and
+// "dpkg" reads dpk9).
+bool descendingNine(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* b,
+                    const LatinHeights& h) {
+  return b->codes[0] == sj::kDigit9 && (latinLetterAt(b->prev, head) || latinLetterAt(b->next, head)) &&
+         descends(page, line, head, b, h);
 }
 
 }  // namespace
@@ -85,6 +103,10 @@ int decideLatinCaseH(const BitPicture& page, const TextLine* line, Recg* head, c
   int changed = 0;
   for (Recg* b = head->next; b != head; b = b->next) {
     const std::uint16_t code = b->codes[0];
+    if (descendingNine(page, line, head, b, heights)) {
+      if (setcode2cand(b, small('g')) == 0) ++changed;
+      continue;
+    }
     const LetterCase c = caseOfBox(page, line, head, b, heights);
     if (c == LetterCase::Unclear || (c == LetterCase::Small) == isSmallLetterCode(code)) continue;
     if (setcode2cand(b, otherCase(code)) == 0) ++changed;

@@ -85,15 +85,20 @@ TEST_F(LatinWordsTest, SizeOnlyLettersTakeTheCaseTheirHeightShows) {
   EXPECT_EQ(reading(), sjis(U"ＣｌｏｓｅｓＵｎｉｘ"));
 }
 
-TEST_F(LatinWordsTest, PAndYReadAsCapitalsBecomeSmallWhereTheyDescend) {
-  // "dpkg" read dPkg; "yes" read Yes whose y ends on the base line stays
-  // (a tail may break off in print); a P without Latin neighbours stays.
-  word(U"ｄＰｋｇ", "CpCp");
+TEST_F(LatinWordsTest, BoxesThatDescendBesideLatinLettersAreSmallLetters) {
+  // "dpkg" read dPk9 (heavy print closes the g's bowl); "yes" read Yes
+  // whose y ends on the base line stays (a tail may break off in print),
+  // and so does the 9 of "v9", standing on it; a P or a 9 without Latin
+  // neighbours stays.
+  word(U"ｄＰｋ９", "CpCp");
   word(U"Ｙｅｓ", "Cxx", 200);
+  word(U"ｖ９", "xC", 280);
   chosen(U"漢");
   word(U"Ｐ", "p", 400);
-  EXPECT_EQ(settleCase(), 1);
-  EXPECT_EQ(reading(), sjis(U"ｄｐｋｇＹｅｓ漢Ｐ"));
+  chosen(U"漢");
+  word(U"９", "p", 500);
+  EXPECT_EQ(settleCase(), 2);
+  EXPECT_EQ(reading(), sjis(U"ｄｐｋｇＹｅｓｖ９漢Ｐ漢９"));
 }
 
 TEST_F(LatinWordsTest, CaseStaysWithoutReferenceLetters) {
