@@ -38,14 +38,15 @@ constexpr std::uint16_t kSentenceEnds[][3] = {
     {0x82A4, 0x82E5, 0x82B5}, {0x82A2, 0x82B3, 0}, {0x82BD, 0x82B5, 0},
 };
 
-// The right end of the field's other lines that hold boxes: where the
-// field's full lines end; -1 when the line stands alone.
-int columnRightEnd(const Fld* field, const TextLine* line) {
-  int right = -1;
-  if (field == nullptr || field->lines == nullptr) return right;
+// The far end (`edge`: x2 right, y2 foot) of the field's other lines that
+// hold boxes: where the field's full lines end; -1 when the line stands
+// alone.
+int columnEnd(const Fld* field, const TextLine* line, std::int32_t TextLine::*edge) {
+  int end = -1;
+  if (field == nullptr || field->lines == nullptr) return end;
   for (const TextLine* l = field->lines->next; l != nullptr && l != field->lines; l = l->next)
-    if (l != line && l->chosen != nullptr && l->chosen->next != l->chosen) right = std::max(right, l->x2);
-  return right;
+    if (l != line && l->chosen != nullptr && l->chosen->next != l->chosen) end = std::max(end, l->*edge);
+  return end;
 }
 
 // The box of a 。 whose ring is gone, in its place after `last`.
@@ -74,7 +75,7 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
   if (field == nullptr || line == nullptr || head == nullptr || pitch <= 0 || field->column > 0) return false;
   const Recg* last = head->prev;
   if (last == head || !sentenceEndKana(head)) return false;
-  const int right = columnRightEnd(field, line);
+  const int right = columnEnd(field, line, &TextLine::x2);
   return right >= 0 && right - last->x2 >= kParagraphEndPitches * pitch;
 }
 
@@ -124,6 +125,30 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
     place = bareStopRect(line, last, pitch);
   }
   Recg* stop = allocStopBox(place);
+  if (stop == nullptr) return -1;
+  dorvane::listLinkAfter(last, stop);
+  return 1;
+}
+
+int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head) {
+  if (image == nullptr || field == nullptr || line == nullptr || head == nullptr || head->prev == head) return 0;
+  if (field->column > 0 || !sentenceEndKana(head)) return 0;
+  Recg* last = head->prev;
+  const int pitch = line->stdHeight + line->stdHeight / 4;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  const int foot = columnEnd(field, line, &TextLine::y2);
+  if (pitch <= 0 || standard <= 0 || foot < 0 || foot - last->y2 < kParagraphEndPitches * pitch) return 0;
+  const Rect region{line->x1, last->y2 + 1 + pitch / 10, line->x2, last->y2 + pitch};
+  Rect ink{};
+  int pixels = 0;
+  // As after a horizontal line: only over specks in the stop's place, the
+  // right half of the line; where no ink follows nothing shows a stop.
+  if (!inkBounds(image, region, ink, pixels)) return 0;
+  const int longer = std::max(ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1);
+  if (longer > kStopShareMax * standard || 2 * ink.x1 < line->x1 + line->x2) return 0;
+  const int size = static_cast<int>(kStopShareOfPitch * pitch);
+  const int y1 = last->y2 + 1 + pitch / 8, x2 = std::min(line->x2, last->x2);
+  Recg* stop = allocStopBox(Rect{x2 - size, y1, x2, y1 + size});
   if (stop == nullptr) return -1;
   dorvane::listLinkAfter(last, stop);
   return 1;

@@ -12,6 +12,8 @@
 //   - paragraphEndStopGone: whether a line with such ink after it ends a
 //     paragraph on such a sentence.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
+//   - restoreColumnEndStop: the same under the last box of a vertical
+//     paragraph's last line, over such specks only.
 
 #include <cstdint>
 
@@ -61,5 +63,12 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
 // of a pitch after the box). Returns 1 when a stop was put back, 0 when
 // not, -1 when a box cannot be allocated.
 int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head);
+
+// The same for the vertical chosen list of `line`: when it ends on
+// sentenceEndKana two pitches or more above the foot of the field's other
+// lines and the pitch below its last box holds only specks smaller than a
+// stop, in the line's right half, appends a box reading 。 at the top
+// right of the cell below the box (where no ink follows, none).
+int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

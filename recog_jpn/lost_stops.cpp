@@ -11,6 +11,8 @@
 #include "recog_jpn/broken_stops.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/ink_bounds.h"
+#include "recog_jpn/line_end_stops.h"
 #include "records/records.h"
 #include "recog_jpn/bit_picture.h"
 #include "recog_jpn/code_classes.h"
@@ -212,6 +214,29 @@ bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::ui
   return centres >= kMinCentres * pitch && centres <= kMaxCentres * pitch && blank >= kMinBlank * pitch;
 }
 
+namespace {
+
+// The kana a sentence mostly ends with before 。 (see mendRingPieces).
+bool sentenceClosingKana(std::uint16_t code);
+
+// The ink of the room between a closing kana `a` and a Latin letter or
+// digit `b` of a horizontal line (its rows and the two under its foot) when
+// it is what light print left of 。: the ring's specks, sized and placed as
+// a line's last stop (lineEndStopInk). An empty rectangle otherwise; a
+// word's space holds no ink.
+Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* a, const Recg* b, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || !sentenceClosingKana(a->codes[0]) || !isLatinOrDigit(b->codes[0])) return none;
+  if (b->x1 - a->x2 - 1 < kMinBlank * pitch) return none;
+  Rect ink{};
+  int pixels = 0;
+  const Rect room{a->x2 + 1, line->y1, b->x1 - 1, line->y2 + 2};
+  if (!::quvel::kestrun::inkBounds(image, room, ink, pixels)) return none;
+  return lineEndStopInk(line, ink, pixels, a->x2, pitch) ? ink : none;
+}
+
+}  // namespace
+
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) {
   if (line == nullptr || head == nullptr) return 0;
   const int pitch = letterPitch(head);
@@ -220,6 +245,14 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) 
   for (Recg* a = head->next; a != head && a->next != head; a = a->next) {
     const Recg* b = a->next;
     const int centres = (centre2(b) - centre2(a)) / 2;
+    if (const Rect ring = stopBeforeLatin(image, line, a, b, pitch); ring.x2 >= ring.x1) {
+      Recg* stop = allocStopBox(ring);
+      if (stop == nullptr) return -1;
+      dorvane::listLinkAfter(a, stop);
+      a = stop;
+      ++restored;
+      continue;
+    }
     if (!lostStopCell(centres, b->x1 - a->x2 - 1, pitch, a->codes[0], b->codes[0])) continue;
     const Rect bar = cellBar(image, line, a->x2 + 1, b->x1 - 1, static_cast<int>(kBarShare * pitch));
     const bool flat = bar.x2 >= bar.x1;
@@ -275,8 +308,11 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
   for (Recg* a = head->next; a != head && a->next != head; a = a->next) {
     const Recg* b = a->next;
     const int centres = (centre2Down(b) - centre2Down(a)) / 2;
-    if (!lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
+    const bool latinAfter = sentenceClosingKana(a->codes[0]) && isLatinOrDigit(b->codes[0]) &&
+                            b->y1 - a->y2 - 1 >= kMinBlank * pitch;
+    if (!latinAfter && !lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
     const Rect ring = shatteredRing(image, line, a->y2 + 1 + pitch / kTailShare, b->y1 - 1, pitch);
+    if (latinAfter && ring.x2 < ring.x1) continue;
     const bool blank = ring.x2 < ring.x1 && sentenceEnd(head, a) && sentenceStart(head, b) &&
                        blankCell(image, line, a->y2 + 1, b->y1 - 1);
     if (ring.x2 < ring.x1 && !blank) continue;

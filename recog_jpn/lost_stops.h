@@ -62,8 +62,12 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // box sits at the bottom left of the empty cell, as 。 does. A cell that
 // holds a flat stroke at least half a pitch long (cellBar) lost no stop
 // but a bar: it gets a box over the stroke reading ー after a katakana,
-// else 一. Returns the number of boxes put in, or -1 when a box cannot be
-// allocated (those put in so far stay).
+// else 一. Between a kana a sentence ends with (す い ん う た) and a Latin
+// letter or digit, at least half a pitch apart, a box reading 。 goes over
+// the ink of the room between them when it is what a broken ring leaves
+// (lineEndStopInk); a room without ink is a word space. Returns the number
+// of boxes put in, or -1 when a box cannot be allocated (those put in so
+// far stay).
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
 
 // The specks of a shattered 。 in the cell of a vertical line whose first
@@ -86,7 +90,9 @@ Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int b
 // top right when the letter before it is a hiragana after a Japanese
 // letter (a sentence's end, not a Latin word's last letter read as a
 // kana) and the letter after it is followed by a Japanese letter too (not
-// a hyphen read as a letter before a Latin word). After the line's last box, when it reads a Japanese letter other
+// a hyphen read as a letter before a Latin word). Before a Latin letter or
+// digit, at least half a pitch after a kana a sentence ends with, only a
+// shattered ring gets 。. After the line's last box, when it reads a Japanese letter other
 // than a dash, the pitch below it is searched for a ring too (the stop
 // that ends the line). Returns the number of boxes put in, or -1 when a
 // box cannot be allocated (those put in so far stay).

@@ -437,6 +437,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
+  if (vertical && restoreColumnEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

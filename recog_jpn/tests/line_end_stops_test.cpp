@@ -151,5 +151,73 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks
   EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
 }
 
+// A vertical line of a field on a page 64 wide and 1024 high, beside a
+// full line whose foot is at row 1000.
+class ColumnEndStops : public test::ChosenListTest {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 1024, kBytes = kWidth / 8;
+
+  ColumnEndStops() {
+    pixels_.assign(kBytes * kHeight, 0);
+    image_.pixels = pixels_.data();
+    image_.bytesPerRow = kBytes, image_.width = kWidth, image_.height = kHeight;
+    line_->x1 = 0, line_->y1 = 0, line_->x2 = 39, line_->y2 = kHeight - 1;
+    TextLine* full = addTextLine();
+    (void)chosen(U"あ", full);
+    full->y2 = 1000;
+  }
+  // Boxes reading `text` down the line; the last box's foot.
+  int column(std::u32string_view text) {
+    const std::vector<Recg*> boxes = chosen(text);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch;
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    return boxes.back()->y2;
+  }
+  void dot(int x, int y) { pixels_[y * kBytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
+};
+
+TEST_F(ColumnEndStops, StopPutBackUnderAParagraphsClosingSentenceOnlyOverItsSpecks) {
+  struct Case {
+    std::u32string text;
+    int remnant;  // 0 none, 1 specks in the right half, 2 specks on the left, 3 a stroke
+    bool tableCell;
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"しています", 1, false, true},
+      {U"しています", 0, false, false},  // no ink: nothing shows a stop was printed
+      {U"しています", 2, false, false},  // not where 。 stands
+      {U"しています", 3, false, false},  // a letter's stroke
+      {U"しています", 1, true, false},   // a table cell's text
+      {U"とちょう", 1, false, false},    // no sentence ends there
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    field_.column = c.tableCell ? 1 : -1;
+    const int foot = column(c.text);
+    if (c.remnant == 1) dot(30, foot + 12), dot(33, foot + 15);
+    if (c.remnant == 2) dot(5, foot + 12), dot(8, foot + 15);
+    if (c.remnant == 3) for (int y = foot + 8; y < foot + 40; ++y) dot(30, y);
+    EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), c.expected ? 1 : 0) << "case " << (&c - cases);
+    if (!c.expected) continue;
+    EXPECT_EQ(reading(), sjis(c.text + U"。"));
+    // At the top right of the cell under the last letter.
+    EXPECT_EQ(head()->prev->x2, 39);
+    EXPECT_GT(head()->prev->y1, foot);
+    EXPECT_LT(head()->prev->y2, foot + kPitch);
+  }
+  // The stop now ends the line, and a line ending near the column's foot goes on.
+  field_.column = -1;
+  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), 0);
+  clearChosen();
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  const int foot = column(U"あいうえおかきくけこさしすせそたちつてといます");
+  dot(30, foot + 12), dot(33, foot + 15);
+  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), 0);
+}
+
 }  // namespace
 }  // namespace quvel::kestrun

@@ -66,6 +66,34 @@ TEST_F(RestoreLostStops, PutsTheStopIntoTheEmptyCell) {
   EXPECT_EQ(stop->y2, line_->y2);
 }
 
+TEST_F(RestoreLostStops, PutsTheStopBeforeALatinWordOnlyOverTheSpecksOfItsRing) {
+  struct Case {
+    std::u32string text, expected;
+    int shift;  // of the Latin word: the room left after the kana
+    bool specks;
+  };
+  const Case cases[] = {
+      {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, true},
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, false},  // a word space holds no ink
+      {U"重要なのでがＤｅｂ", U"重要なのでがＤｅｂ", kPitch, true},   // no sentence ends on が
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", 0, true},        // no room for a stop
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    shiftFrom(boxes, 6, c.shift);
+    // Four specks of a ring 11 pixels across, low in the room after the kana.
+    const int x = boxes[5]->x2 + 7;
+    if (c.specks) ink(x, 32, x, 32), ink(x + 5, 27, x + 5, 27), ink(x + 10, 32, x + 10, 32), ink(x + 5, 37, x + 5, 37);
+    EXPECT_EQ(restoreLostStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << "case " << (&c - cases);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.text == c.expected) continue;
+    EXPECT_EQ(boxes[5]->next->x1, x);
+    EXPECT_EQ(boxes[5]->next->y2, 37);
+  }
+}
+
 TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
   struct Case {
     std::u32string text;
@@ -211,6 +239,21 @@ TEST_F(RestoreShatteredStops, ReadsABlankCellAsAStopOnlyAfterASentenceEnd) {
     }
     EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << static_cast<int>(at);
     EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(at);
+  }
+}
+
+TEST_F(RestoreShatteredStops, KeepsARingBeforeALatinWordButPutsNoneIntoABlankCell) {
+  for (const bool ring : {true, false}) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(U"重要なのですＤｅｂ");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch + (i >= 6 ? kPitch : 0);
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    if (ring) shatteredRing(5 * kPitch + 40 + 9);
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), ring ? 1 : 0);
+    EXPECT_EQ(reading(), sjis(ring ? U"重要なのです。Ｄｅｂ" : U"重要なのですＤｅｂ"));
   }
 }
 
