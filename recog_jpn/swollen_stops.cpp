@@ -99,14 +99,20 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   return 1;
 }
 
-// What a swollen 。 reads as: its ring filled to a blob (・ ．), or cut
-// with a part of the letter before it as a mark of its own (゛ ゜ ￠).
+// What a swollen 。 reads as: its ring filled to a blob (・ ．), cut
+// with a part of the letter before it as a mark of its own (゛ ゜ ￠), or
+// a ring still open whose left side the cut made straight (Ｄ) or left
+// round (° Ｏ ｏ).
 constexpr std::uint16_t kVoicedMark = 0x814A;  // ゛
 constexpr std::uint16_t kCentSign = 0x8191;    // ￠
 constexpr std::uint16_t kAcute = 0x814C;       // ´
+constexpr std::uint16_t kDegree = 0x818B;      // °
+constexpr std::uint16_t kWideD = 0x8263;       // Ｄ
+constexpr std::uint16_t kWideO = 0x826E;       // Ｏ
+constexpr std::uint16_t kWideSmallO = 0x828F;  // ｏ
 bool filledStopCode(std::uint16_t c) {
   return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
-         c == kCentSign || c == sj::kBlackCircle;
+         c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO;
 }
 
 // What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).

@@ -56,8 +56,9 @@ struct StopBlob {
   int lineSize = 0;
 };
 
-// The stop the part is, given its reading `code`: 。 for a filled ring
-// (read 。 ・ ． ゛ ゜ ￠ ●), 、 for a drop (read 、 ， ´ ‘ ’), when it is
+// The stop the part is, given its reading `code`: 。 for a filled or
+// open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, and Ｄ with the left side
+// cut straight), 、 for a drop (read 、 ， ´ ‘ ’), when it is
 // sized as a swollen stop (each side between three tenths and three fifths
 // of the character size, neither more than 1.25 times the other) and sits on
 // the box's bottom (within a fifth of the character size); 0 otherwise.
