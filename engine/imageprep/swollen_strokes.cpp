@@ -248,10 +248,7 @@ int swollenErosionSteps(const PageStrokes& strokes) {
                                                            : strokes.share >= kEvenlySwollenStrokeShare &&
                                                                  strokes.thinShare <= kEvenlySwollenThinShare;
   if (!swollen) return 0;
-  const bool deep = strokes.share >= kDeeplySwollenStrokeShare && strokes.thinShare <= kDeeplySwollenThinShare;
-  const bool wide = strokes.pixels >= kWideSwollenStrokePixels && strokes.share >= kWideSwollenStrokeShare &&
-                    strokes.thinShare <= kWideSwollenThinShare;
-  return deep || wide ? 2 : 1;
+  return strokes.share >= kDeeplySwollenStrokeShare && strokes.thinShare <= kDeeplySwollenThinShare ? 2 : 1;
 }
 
 long erodeThickStrokes(CPICT_INFO* picture) {

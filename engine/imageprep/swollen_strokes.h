@@ -73,26 +73,14 @@ inline constexpr double kSwollenThinShare = 0.075;
 // kEvenlySwollenThinShare of its ink lies in thin strokes. Sharp black
 // print of that share keeps 7 % or more of its ink in thin strokes and
 // reads worse eroded; regular, medium and bold faces measure below 0.25.
-// Heavy print degraded dark measures 0.25 to 0.31 with 0.5 % to 6 % of its
-// ink in thin strokes and reads better eroded, whatever the page's layout.
-inline constexpr double kEvenlySwollenStrokeShare = 0.25;
-inline constexpr double kEvenlySwollenThinShare = 0.06;
+inline constexpr double kEvenlySwollenStrokeShare = 0.27;
+inline constexpr double kEvenlySwollenThinShare = 0.05;
 
 // Print swollen this far, with next to no thin strokes left, loses a second
 // pixel off every edge: one leaves its counters and the gaps between its
 // characters still closed.
 inline constexpr double kDeeplySwollenStrokeShare = 0.37;
 inline constexpr double kDeeplySwollenThinShare = 0.015;
-
-// Strokes this wide (pixels, mean) lose a second pixel off every edge from
-// a lower share, kWideSwollenStrokeShare with at most kWideSwollenThinShare
-// of the ink in thin strokes: two pixels are then at most a quarter of a
-// stroke, and the counters of print this heavy (400 dpi, large print) stay
-// closed after one. Narrower strokes, at 200 dpi and in 9 pt print at 300,
-// read worse with the second pixel: their joints break.
-inline constexpr double kWideSwollenStrokePixels = 15;
-inline constexpr double kWideSwollenStrokeShare = 0.32;
-inline constexpr double kWideSwollenThinShare = 0.05;
 
 // Fewest pixels of mean stroke width that a page loses two of: below it (a
 // page under 300 dpi) one pixel off each side takes too large a part of a
@@ -113,9 +101,7 @@ long erodeThickStrokes(CPICT_INFO* picture);
 // character size with at most kSwollenThinShare of the ink in thin
 // strokes, or kEvenlySwollenStrokeShare with at most
 // kEvenlySwollenThinShare); two when they are deeply swollen
-// (kDeeplySwollenStrokeShare and kDeeplySwollenThinShare), or swollen and
-// wide (kWideSwollenStrokePixels, kWideSwollenStrokeShare and
-// kWideSwollenThinShare), one otherwise.
+// (kDeeplySwollenStrokeShare and kDeeplySwollenThinShare), one otherwise.
 int swollenErosionSteps(const PageStrokes& strokes);
 
 // Erodes the strokes of a page (erodeThickStrokes) as many times as

@@ -191,7 +191,7 @@ TEST(SwollenStrokes, SharpBlackPrintWithThinHorizontalsIsNotEroded) {
   // Characters of 40 pixels (400 dpi). Evenly swollen frames and sharp
   // black combs (stems 14 wide, horizontals of 3) measure about the same
   // stroke width; only the swollen print, whose thin strokes swelled too,
-  // is eroded. Frames of 9 pixels are below the lower share; frames of 16
+  // is eroded. Frames of 10 pixels are below the lower share; frames of 16
   // round larger boxes are swollen deep enough to lose two pixels.
   const struct {
     const char* name;
@@ -201,7 +201,7 @@ TEST(SwollenStrokes, SharpBlackPrintWithThinHorizontalsIsNotEroded) {
   } cases[] = {
       {"evenly swollen", false, 40, 12, 1},
       {"sharp black, thin horizontals", true, 40, 14, 0},
-      {"below the lower share", false, 40, 9, 0},
+      {"below the lower share", false, 40, 10, 0},
       {"deeply swollen", false, 56, 16, 2},
   };
   for (const auto& c : cases) {
@@ -224,16 +224,12 @@ TEST(SwollenStrokes, ErosionStepsFollowStrokeShareAndThinInk) {
     int steps;
   } cases[] = {
       {{12, 0.30, 0.01}, 1},   // evenly swollen
-      {{12, 0.30, 0.07}, 0},   // as wide, with thin strokes left
-      {{12, 0.26, 0.04}, 1},   // heavy print degraded dark
-      {{12, 0.26, 0.07}, 0},   // heavy print with thin strokes left
-      {{12, 0.24, 0.00}, 0},   // bold print
+      {{12, 0.30, 0.06}, 0},   // as wide, with thin strokes left
+      {{12, 0.26, 0.00}, 0},   // bold print
       {{12, 0.33, 0.07}, 1},   // swollen far enough to bear some thin strokes
       {{12, 0.33, 0.09}, 0},   // sharp black Mincho
       {{15, 0.40, 0.01}, 2},   // deeply swollen
-      {{14, 0.40, 0.03}, 1},
-      {{15, 0.33, 0.04}, 2},   // wide strokes swollen
-      {{15, 0.33, 0.06}, 1},   // wide, with thin strokes left
+      {{15, 0.40, 0.03}, 1},
       {{6, 0.40, 0.00}, 0},    // too few pixels to lose two
   };
   for (const auto& c : cases) {
