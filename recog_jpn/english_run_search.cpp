@@ -240,17 +240,17 @@ bool latinOrShaped(const Recg* b, const Recg* head) {
   return b != head && (isLatinOrDigit(b->codes[0]) || isLatinMisreadCode(b->codes[0]) || latinShapedCode(b->codes[0]));
 }
 
-// Heavy print runs two or three Latin letters together into one box that
-// the Japanese classifier reads as a kanji (叩 for "om", 豼 for "at"): a
-// letter-shaped kanji read above the Japanese base distance beside a Latin
-// letter, a digit or one of their misreadings is read again as part of a
-// Latin run.
-// An underscore joins the letters of one word too ("dh_make"): the box
-// past it counts as beside.
+// `n` is latinOrShaped, or an underscore with `beyond` (the box past it)
+// latinOrShaped: an underscore joins the letters of one word ("dh_make").
 bool latinOrShapedAcrossUnderscore(const Recg* n, const Recg* beyond, const Recg* head) {
   return latinOrShaped(n, head) || (n != head && n->codes[0] == sj::kLowLine && latinOrShaped(beyond, head));
 }
 
+// Heavy print runs two or three Latin letters together into one box that
+// the Japanese classifier reads as a kanji (叩 for "om", 豼 for "at"): a
+// letter-shaped kanji read above the Japanese base distance beside a Latin
+// letter, a digit or one of their misreadings (an underscore between them
+// too) is read again as part of a Latin run.
 bool touchingLatinLetters(const Recg* b, const Recg* head, const TextLine* line) {
   return firstDistance(b) > kJapaneseBase && isLetterShapedKanji(line, b) &&
          (latinOrShapedAcrossUnderscore(b->prev, b->prev->prev, head) ||

@@ -143,10 +143,10 @@ bool charsAreSmallPieces(const LayoutState& state) {
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
-  // Gaps measured between pieces of characters lie inside characters: a size
-  // whose sides differ as a character's do not leaves their ratio telling
-  // nothing of the writing direction, and characters measured too small to be
-  // whole leave it clear only far from 1.
+  // Gaps measured between pieces of characters lie inside characters. A size
+  // far from square (pieces) leaves their ratio telling nothing of the
+  // writing direction; characters too small to be whole leave it clear only
+  // far from 1.
   const bool small = charsAreSmallPieces(state);
   const bool clearGaps = !small && std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36;
   const double clearX = small ? kPieceClearRatio : 0.7;

@@ -34,7 +34,9 @@
 //     without them, 2 when x <= 1, else 3). When max(cw, ch) is under 2 mm
 //     at the image's working resolution the measured characters are pieces
 //     of broken print: the large gaps do not count and x decides alone only
-//     outside [0.5, 2].
+//     outside [0.5, 2]; when the shorter side of (cw, ch) is under 70 % of
+//     the longer, the size is of pieces too (upright bars, flat dashes) and
+//     x never decides alone.
 //  4. An automatic area's 2 and 3 become 0 and 1.
 // Returns 1; 0 when the state has no components; kNoMemory when memory runs
 // out. On 0 and kNoMemory the state is cleared (clearLayoutState).
