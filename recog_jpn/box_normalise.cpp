@@ -19,7 +19,27 @@ namespace quvel::kestrun {
 
 namespace {
 
-std::array<std::uint8_t, kGridCells> theNeighbourMap{};
+// Cells a row of the map is written with at once (its 50 and blank ones
+// after), and the bytes of a row of samples (the cells' reach, two more).
+constexpr int kMapRowWrite = 64;
+constexpr int kSampleRowBytes = 80;
+
+// The map, with room for the blank cells written past its last row.
+std::array<std::uint8_t, kGridCells + kMapRowWrite - kGridSize> theNeighbourMap{};
+
+// Eight bits spread to eight bytes, 0xFF for a set bit: the lowest bit to
+// the first byte, or the highest.
+template <bool kHighFirst>
+constexpr std::array<std::uint64_t, 256> spreadBits() {
+  std::array<std::uint64_t, 256> table{};
+  static_assert(std::endian::native == std::endian::little, "byte k is the word's bits 8k..8k+7");
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned k = 0; k < 8; ++k)
+      if ((b >> (kHighFirst ? 7 - k : k)) & 1u) table[b] |= std::uint64_t{0xFF} << (8 * k);
+  return table;
+}
+constexpr std::array<std::uint64_t, 256> kSpreadLowFirst = spreadBits<false>();
+constexpr std::array<std::uint64_t, 256> kSpreadHighFirst = spreadBits<true>();
 
 struct KeptBoxState {
   KeptBoxImage kept{};
@@ -166,34 +186,52 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
   samplePositions(box.y, box.height, rows);
   const SampleColumns columns(box.x, box.width);
 
-  std::uint8_t* map = theNeighbourMap.data();
-  std::memset(map, 0, kGridCells);
+  // The samples as bytes (0xFF black), sample row i in row i + 2 and sample
+  // column j in byte j + 2: two blank rows and columns before the samples
+  // and at least two after, so that every cell reads its neighbours from
+  // three rows at fixed offsets.
+  alignas(16) std::uint8_t samples[kSampleCount + 4][kSampleRowBytes] = {};
+  static_assert(kMapRowWrite + 2 <= kSampleRowBytes && kSampleCount + 2 == kGridSize);
+  bool rowInk[kSampleCount + 4] = {};
   for (int i = 0; i < kSampleCount; ++i) {
-    // Cells of the rows above (i), of (i + 1) and below (i + 2) the sample's
-    // own grid row i + 1.
-    std::uint8_t* above = map + i * kGridSize;
-    std::uint8_t* level = above + kGridSize;
-    std::uint8_t* below = level + kGridSize;
-    const auto markNeighbours = [&](int j) {
-      above[j] |= kNeighbourSouthEast;
-      above[j + 1] |= kNeighbourSouth;
-      above[j + 2] |= kNeighbourSouthWest;
-      level[j] |= kNeighbourEast;
-      level[j + 2] |= kNeighbourWest;
-      below[j] |= kNeighbourNorthEast;
-      below[j + 1] |= kNeighbourNorth;
-      below[j + 2] |= kNeighbourNorthWest;
-    };
-    // Only the black samples of the row are visited; the order of the
-    // visits does not matter, the marks are ORed.
     const std::uint8_t* row = p.row(rows[i]);
+    std::uint8_t* out = samples[i + 2] + 2;
     if (columns.consecutive()) {
-      for (std::uint64_t black = columns.spanBits(row); black != 0; black &= ~(kTopBit >> std::countl_zero(black)))
-        markNeighbours(std::countl_zero(black));
+      // Column k in bit 63 - k.
+      const std::uint64_t black = columns.spanBits(row);
+      rowInk[i + 2] = black != 0;
+      for (int k = 0; k < kSampleCount / 8 && black != 0; ++k)
+        std::memcpy(out + 8 * k, &kSpreadHighFirst[(black >> (56 - 8 * k)) & 0xFFu], 8);
     } else {
-      for (std::uint64_t black = columns.sampledBits(row); black != 0; black &= black - 1)
-        markNeighbours(std::countr_zero(black));
+      // Sample j in bit j.
+      const std::uint64_t black = columns.sampledBits(row);
+      rowInk[i + 2] = black != 0;
+      for (int k = 0; k < kSampleCount / 8 && black != 0; ++k)
+        std::memcpy(out + 8 * k, &kSpreadLowFirst[(black >> (8 * k)) & 0xFFu], 8);
     }
+  }
+
+  // Cell (r, c) of the map: the samples (r, c) south-east of it, (r, c - 1)
+  // south, (r, c - 2) south-west, (r - 1, c) east, (r - 1, c - 2) west,
+  // (r - 2, c) north-east, (r - 2, c - 1) north and (r - 2, c - 2)
+  // north-west. A row is written 64 cells wide: the cells past its 50 read
+  // only blank columns and are 0, so they clear the start of the next row,
+  // which is written after it (the map has room past its last row).
+  std::uint8_t* map = theNeighbourMap.data();
+  for (int r = 0; r < kGridSize; ++r) {
+    std::uint8_t* out = map + r * kGridSize;
+    if (!rowInk[r] && !rowInk[r + 1] && !rowInk[r + 2]) {
+      std::memset(out, 0, kMapRowWrite);
+      continue;
+    }
+    const std::uint8_t* own = samples[r + 2];
+    const std::uint8_t* up = samples[r + 1];
+    const std::uint8_t* upTwo = samples[r];
+    for (int c = 0; c < kMapRowWrite; ++c)
+      out[c] = static_cast<std::uint8_t>(
+          (own[c + 2] & kNeighbourSouthEast) | (own[c + 1] & kNeighbourSouth) | (own[c] & kNeighbourSouthWest) |
+          (up[c + 2] & kNeighbourEast) | (up[c] & kNeighbourWest) | (upTwo[c + 2] & kNeighbourNorthEast) |
+          (upTwo[c + 1] & kNeighbourNorth) | (upTwo[c] & kNeighbourNorthWest));
   }
   return kRcgOk;
 }

@@ -151,6 +151,24 @@ TEST(NeighbourMap, SpeckledBoxesMatchPlainSampling) {
   }
 }
 
+TEST(NeighbourMap, BlankRowsAfterAFullMapMatchPlainSampling) {
+  // Rows far from any black sample are cleared, not left from the map
+  // before: a full box first, then boxes whose ink lies on a few rows (the
+  // first, the last, one in the middle) and in the last columns.
+  TestPicture p(120, 60);
+  p.fill(0, 0, 48, 48);
+  p.fill(60, 0, 48, 1);
+  p.fill(60, 47, 48, 1);
+  p.fill(60, 20, 3, 2);
+  p.fill(105, 30, 3, 1);
+  const BoxWorkRecord full = boxAt(0, 0, 48, 48);
+  for (const BoxWorkRecord& box : {boxAt(60, 0, 48, 48), boxAt(60, 10, 48, 30), boxAt(60, 0, 60, 48)}) {
+    ASSERT_EQ(buildNeighbourMap(p.record, full), kRcgOk);
+    ASSERT_EQ(buildNeighbourMap(p.record, box), kRcgOk);
+    EXPECT_EQ(mapCopy(), plainNeighbourMap(p, box)) << "box at " << box.x << "," << box.y;
+  }
+}
+
 // The wide reading of a row's samples takes the same bits as a reading one
 // sample at a time: words empty, full and patterned, shifts at both ends of
 // the word, repeated (a narrow box's columns) and out of order.
