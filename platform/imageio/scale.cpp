@@ -227,35 +227,94 @@ void scaleBitsThresholdedPlain(const CPICT_INFO& src, CPICT_INFO& out, double xS
 }
 
 
+// The taps of one axis of a wide enlargement, with its pixels' taps laid out
+// in lanes (detail::WideRowTaps) for the horizontal pass.
+struct WideAxis {
+  std::int32_t size = 0;
+  std::int32_t target = 0;
+  double scale = 0;
+  int mode = 0;
+  std::vector<Taps> taps;
+  std::vector<std::int32_t> index;  // tap k's columns from index[padded x k]
+  std::vector<float> weight;
+  detail::WideRowTaps lanes;
+
+  bool is(std::int32_t s, std::int32_t t, double sc, int m) const {
+    return size == s && target == t && scale == sc && mode == m;
+  }
+  void make(std::int32_t s, std::int32_t t, double sc, int m) {
+    size = s;
+    target = t;
+    scale = sc;
+    mode = m;
+    taps = axisTaps(s, t, sc, m);
+    const int n = m == kModeBicubic ? 4 : 2;
+    lanes = detail::WideRowTaps{};
+    lanes.taps = n;
+    lanes.width = t;
+    lanes.padded = (t + 7) / 8 * 8;
+    const std::size_t padded = std::size_t(lanes.padded);
+    index.assign(padded * std::size_t(n), 0);
+    weight.assign(padded * std::size_t(n), 0.0f);
+    for (int k = 0; k < n; ++k) {
+      std::int32_t* ik = index.data() + padded * std::size_t(k);
+      float* wk = weight.data() + padded * std::size_t(k);
+      for (std::size_t u = 0; u < taps.size(); ++u) {
+        ik[u] = taps[u].index[k];
+        wk[u] = taps[u].weight[k];
+      }
+      lanes.index[k] = ik;
+      lanes.weight[k] = wk;
+    }
+  }
+};
+
+// The axes of the recent wide enlargements, one place for each key's hash:
+// the boxes of a page come in a few hundred sizes, and the taps depend on
+// the sizes, scale and mode alone. Each thread keeps its own.
+class WideAxes {
+ public:
+  static std::size_t placeOf(std::int32_t size, std::int32_t target, double scale, int mode) {
+    const std::uint64_t key = (std::uint64_t(std::uint32_t(size)) * 0x9E3779B97F4A7C15ull) ^
+                              (std::uint64_t(std::uint32_t(target)) * 0xC2B2AE3D27D4EB4Full) ^
+                              std::bit_cast<std::uint64_t>(scale) ^ std::uint64_t(mode);
+    return static_cast<std::size_t>((key ^ (key >> 29) ^ (key >> 47)) % kPlaces);
+  }
+  // The axis in place `i` (placeOf), made there when the place held another.
+  const WideAxis& at(std::size_t i, std::int32_t size, std::int32_t target, double scale, int mode) {
+    if (!filled_[i] || !axes_[i].is(size, target, scale, mode)) {
+      axes_[i].make(size, target, scale, mode);
+      filled_[i] = true;
+    }
+    return axes_[i];
+  }
+
+ private:
+  static constexpr std::size_t kPlaces = 256;
+  std::array<WideAxis, kPlaces> axes_{};
+  std::array<bool, kPlaces> filled_{};
+};
+
 // The same enlargement with the horizontal pass eight pixels at a time
 // (scale_bits_wide.h): every pixel is summed, in the plain pass's order, so
 // each bit is what the plain computation gives, which the pixels decided
 // above without their sums give too.
 void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
                               int threshold) {
-  const auto xt = axisTaps(src.width, out.width, xScale, mode);
-  // A square box scaled alike on both axes has the same taps on both.
-  const bool square = src.width == src.height && out.width == out.height && xScale == yScale;
-  const auto ytOwn = square ? std::vector<Taps>{} : axisTaps(src.height, out.height, yScale, mode);
-  const std::vector<Taps>& yt = square ? xt : ytOwn;
+  thread_local WideAxes axes;
+  WideAxes& kept = axes;
+  const std::size_t columnPlace = WideAxes::placeOf(src.width, out.width, xScale, mode);
+  const std::size_t rowPlace = WideAxes::placeOf(src.height, out.height, yScale, mode);
+  const WideAxis& columns = kept.at(columnPlace, src.width, out.width, xScale, mode);
+  // The rows' axis: the columns' when the keys are the same; made apart
+  // when another key shares the columns' place, which stays theirs.
+  const bool sameAxis = columns.is(src.height, out.height, yScale, mode);
+  std::vector<Taps> rowsApart;
+  if (!sameAxis && rowPlace == columnPlace) rowsApart = axisTaps(src.height, out.height, yScale, mode);
+  const std::vector<Taps>& yt = sameAxis                  ? columns.taps
+                                : rowPlace == columnPlace ? rowsApart
+                                                          : kept.at(rowPlace, src.height, out.height, yScale, mode).taps;
   const int n = mode == kModeBicubic ? 4 : 2;
-  detail::WideRowTaps lanes;
-  lanes.taps = n;
-  lanes.width = out.width;
-  lanes.padded = (out.width + 7) / 8 * 8;
-  const std::size_t padded = std::size_t(lanes.padded);
-  std::vector<std::int32_t> index(padded * std::size_t(n), 0);
-  std::vector<float> weight(padded * std::size_t(n), 0.0f);
-  for (int k = 0; k < n; ++k) {
-    std::int32_t* ik = index.data() + padded * std::size_t(k);
-    float* wk = weight.data() + padded * std::size_t(k);
-    for (std::size_t u = 0; u < xt.size(); ++u) {
-      ik[u] = xt[u].index[k];
-      wk[u] = xt[u].weight[k];
-    }
-    lanes.index[k] = ik;
-    lanes.weight[k] = wk;
-  }
   // Sixteen bytes past the columns: the lanes read four bytes at a column,
   // or sixteen from a block's first.
   std::vector<std::uint8_t> bits(std::size_t((src.width + 7) / 8) * 8 + 16, 0);
@@ -269,7 +328,7 @@ void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xSc
       fillTapBits(src, rows, n, bits.data());
       rowsBefore = &rows;
     }
-    detail::thresholdRowWide(lanes, bits.data(), value, limit, rowOf(out, v));
+    detail::thresholdRowWide(columns.lanes, bits.data(), value, limit, rowOf(out, v));
   }
 }
 
