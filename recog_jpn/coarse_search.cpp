@@ -1,11 +1,13 @@
 #include "recog_jpn/coarse_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "records/records.h"
 #include "platform/brennick/brennick.h"
@@ -61,7 +63,8 @@ class ClassFlagger {
       : index_(fine.classCodeIndex.empty() ? nullptr : fine.classCodeIndex.data()),
         stamps_(fine.reachedClasses.stamps()),
         size_(fine.reachedClasses.size()),
-        current_(fine.reachedClasses.current()) {}
+        current_(fine.reachedClasses.current()),
+        currentBytes_(0x0101010101010101ull * current_) {}
   ClassFlagger(const ClassFlagger&) = delete;
   ClassFlagger& operator=(const ClassFlagger&) = delete;
 
@@ -69,18 +72,39 @@ class ClassFlagger {
   bool active() const { return index_ != nullptr; }
 
   // Marks the classes of a code (its run in the code index), once (a run
-  // whose first class is marked is marked whole already). Only when
-  // active().
+  // whose first class is marked is marked whole already), as markClassRun
+  // does; a run of at most eight within one word of the stamps by a mask
+  // of its bytes. Only when active().
   void flag(std::uint16_t code) {
     const ClassCodeEntry entry = index_[code];
+    if (entry.count == 0 || entry.first >= size_ || stamps_[entry.first] == current_) return;
+    if (entry.count <= kRunWord && std::size_t{entry.first} + kRunWord <= size_) {
+      std::uint8_t* at = stamps_ + entry.first;
+      const std::uint64_t run = kRunBytes[entry.count];
+      std::uint64_t word;
+      std::memcpy(&word, at, kRunWord);
+      word = (word & ~run) | (run & currentBytes_);
+      std::memcpy(at, &word, kRunWord);
+      return;
+    }
     markClassRun(stamps_, size_, current_, entry.first, entry.count);
   }
 
  private:
+  static constexpr std::size_t kRunWord = 8;
+  // The low `count` bytes of a word, for runs of 0..8 classes.
+  static constexpr std::array<std::uint64_t, kRunWord + 1> kRunBytes = [] {
+    std::array<std::uint64_t, kRunWord + 1> bytes{};
+    for (std::size_t count = 1; count <= kRunWord; ++count) bytes[count] = ~std::uint64_t{0} >> (8 * (kRunWord - count));
+    return bytes;
+  }();
+  static_assert(std::endian::native == std::endian::little, "a run's bytes are the word's low bytes");
+
   const ClassCodeEntry* index_;
   std::uint8_t* stamps_;
   std::size_t size_;
   std::uint8_t current_;
+  std::uint64_t currentBytes_;  // current_ in every byte
 };
 
 // Where the links of parent `id` end in a run sorted by parent: the first
@@ -133,12 +157,14 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext
       if (id + 1 >= run.parentIndex.size()) continue;
       const std::uint32_t first = run.parentIndex[id];
       if (first == kNoLink) continue;
-      const auto visit = [&](std::uint32_t j) {
+      // kFetchAhead: link j + kLinksAhead lies in the run. Inlined in both
+      // loops below: as a call the walk costs more than the test it spares.
+      const auto visit = [&](std::uint32_t j, auto fetchAhead) __attribute__((always_inline)) {
         const ClusterLink& link = links[j];
         // The templates lie scattered: their marks and lines are fetched a
         // few links ahead (a learned link's child too: a fetch of a line
         // that goes unused is harmless).
-        if (j + kLinksAhead < count) {
+        if constexpr (decltype(fetchAhead)::value) {
           const std::uint32_t ahead = links[j + kLinksAhead].child;
           if (ahead < templateCount) {
             __builtin_prefetch(&stamps[ahead]);
@@ -171,9 +197,20 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext
       };
       const std::uint32_t end = nextParentsFirstLink(run.parentIndex, id, first, count);
       if (end != kNoLink) {
-        for (std::uint32_t j = first; j < end; ++j) visit(j);
+        // The links whose fetch ahead lies in the run, then the last ones.
+        const std::uint32_t fetched =
+            count > kLinksAhead ? std::clamp<std::uint32_t>(static_cast<std::uint32_t>(count - kLinksAhead), first, end)
+                                : first;
+        std::uint32_t j = first;
+        for (; j < fetched; ++j) visit(j, std::true_type{});
+        for (; j < end; ++j) visit(j, std::false_type{});
       } else {
-        for (std::uint32_t j = first; j < count && links[j].parent == id; ++j) visit(j);
+        for (std::uint32_t j = first; j < count && links[j].parent == id; ++j) {
+          if (j + kLinksAhead < count)
+            visit(j, std::true_type{});
+          else
+            visit(j, std::false_type{});
+        }
       }
     }
   }
