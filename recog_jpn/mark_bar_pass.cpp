@@ -84,6 +84,9 @@ bool unvoicedBase(std::uint16_t p) {
 bool halfVoicedBase(std::uint16_t p) { return codeIn(p, 0x836E, 0x837C) && (p - 0x836E) % 3 == 0; }
 
 std::uint16_t smallKanaRule(std::uint16_t code, std::uint16_t prev) {
+  // The field's first box has no letter before it to rule on (a table cell,
+  // a line the layout set apart): its size has already chosen the form.
+  if (prev == 0) return 0;
   if (codeOneOf(code, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) return isHiraganaCode(prev) ? 0 : code + 1;
   if (codeOneOf(code, {0x82E1, 0x82E3, 0x82E5})) return among(prev, kYaBasesHira) ? 0 : code + 1;
   if (codeOneOf(code, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) return isKatakanaCode(prev) ? 0 : code + 1;

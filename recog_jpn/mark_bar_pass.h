@@ -1,6 +1,7 @@
 #pragma once
 // The third correction of a line's chosen list: small kana made large where
-// Japanese allows none, voicing marks read as boxes of their own joined to
+// Japanese allows none after the letter before them (a field's first box
+// keeps the form its size gave it), voicing marks read as boxes of their own joined to
 // the kana before them, く/〈/＜ chosen by the angle brackets later in the
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is

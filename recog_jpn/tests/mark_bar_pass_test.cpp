@@ -32,6 +32,8 @@ TEST_F(MarkAndBarPass, SmallKanaGrowWhereJapaneseAllowsNone) {
   const Case cases[] = {
       {U"漢ぁ", U"漢あ"}, {U"かぁ", U"かぁ"}, {U"きゃ", U"きゃ"}, {U"かゃ", U"かや"},
       {U"漢ァ", U"漢ア"}, {U"キャ", U"キャ"}, {U"カャ", U"カヤ"},
+      // The field's first box: nothing before it, its size decided.
+      {U"ァイル", U"ァイル"}, {U"ょう", U"ょう"}, {U"ョン", U"ョン"},
   };
   for (const Case& c : cases) {
     clearChosen();
