@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/imageio/bit_rows.h"
@@ -57,6 +58,82 @@ std::vector<Taps> axisTaps(std::int32_t size, std::int32_t target, double scale,
   return taps;
 }
 
+// One axis of a scaling: its length before and after, the scale and the
+// interpolation.
+struct AxisKey {
+  std::int32_t size, target;
+  double scale;
+  int mode;
+  bool operator==(const AxisKey&) const = default;
+};
+
+struct AxisKeyHash {
+  std::size_t operator()(const AxisKey& k) const {
+    std::uint64_t h = std::bit_cast<std::uint64_t>(k.scale);
+    for (const std::uint64_t v : {std::uint64_t(std::uint32_t(k.size)), std::uint64_t(std::uint32_t(k.target)),
+                                  std::uint64_t(std::uint32_t(k.mode))})
+      h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(h ^ (h >> 29));
+  }
+};
+
+// The taps of the axes this thread has scaled. The boxes of a page are
+// enlarged to the recogniser's grid from a few hundred sizes, over and over,
+// and an axis's taps follow from its lengths, scale and mode alone. An axis
+// longer than kMemoTargetLimit (a page's) is computed afresh, and the memo
+// starts over once it would hold more than kMemoTaps taps, so it stays
+// small.
+class AxisTapsMemo {
+ public:
+  struct PictureTaps {
+    const std::vector<Taps>& x;
+    const std::vector<Taps>& y;
+  };
+  // The taps of both axes of one scaling, valid until the next call: room
+  // for both is made first, so neither is dropped for the other.
+  PictureTaps taps(const AxisKey& x, const AxisKey& y) {
+    std::size_t wanted = 0;
+    for (const AxisKey& k : {x, y})
+      if (k.target <= kMemoTargetLimit && !lists_.contains(k)) wanted += std::size_t(k.target);
+    if (held_ + wanted > kMemoTaps) {
+      lists_.clear();
+      held_ = 0;
+    }
+    const std::vector<Taps>& xt = listOf(x, spareX_);
+    return {xt, listOf(y, spareY_)};
+  }
+
+ private:
+  static constexpr std::int32_t kMemoTargetLimit = 512;
+  static constexpr std::size_t kMemoTaps = std::size_t{1} << 16;  // 2 MiB of taps
+
+  const std::vector<Taps>& listOf(const AxisKey& k, std::vector<Taps>& spare) {
+    if (k.target > kMemoTargetLimit) {
+      spare = axisTaps(k.size, k.target, k.scale, k.mode);
+      return spare;
+    }
+    // The map's nodes stay where they are as it grows.
+    const auto [at, added] = lists_.try_emplace(k);
+    if (added) {
+      at->second = axisTaps(k.size, k.target, k.scale, k.mode);
+      held_ += std::size_t(k.target);
+    }
+    return at->second;
+  }
+
+  std::unordered_map<AxisKey, std::vector<Taps>, AxisKeyHash> lists_;
+  std::size_t held_ = 0;
+  std::vector<Taps> spareX_, spareY_;
+};
+
+// The taps of the scaling of `src` into `out`, valid until this thread's
+// next call.
+AxisTapsMemo::PictureTaps pictureTaps(const CPICT_INFO& src, const CPICT_INFO& out, double xScale, double yScale,
+                                      int mode) {
+  thread_local AxisTapsMemo memo;
+  return memo.taps({src.width, out.width, xScale, mode}, {src.height, out.height, yScale, mode});
+}
+
 std::int32_t scaledSize(std::int32_t size, double scale) {
   const double s = std::floor(size * scale + 0.5);
   return s < 1 ? 1 : s > kImgMaxDimension ? kImgMaxDimension + 1 : static_cast<std::int32_t>(s);
@@ -83,8 +160,9 @@ void scaleInterpolated(const CPICT_INFO& src, CPICT_INFO& out, double xScale, do
   const std::size_t w = std::size_t(src.width);
   std::vector<std::uint8_t> levels(w * ch * src.height);
   for (std::int32_t y = 0; y < src.height; ++y) levelsOfRow(src, y, levels.data() + y * w * ch, colour);
-  const auto xt = axisTaps(src.width, out.width, xScale, mode);
-  const auto yt = axisTaps(src.height, out.height, yScale, mode);
+  const AxisTapsMemo::PictureTaps taps = pictureTaps(src, out, xScale, yScale, mode);
+  const std::vector<Taps>& xt = taps.x;
+  const std::vector<Taps>& yt = taps.y;
   const int n = mode == kModeBicubic ? 4 : 2;
   std::vector<float> column(w * ch);
   for (std::int32_t v = 0; v < out.height; ++v) {
@@ -183,8 +261,9 @@ void fillTapBits(const CPICT_INFO& src, const Taps& rows, int n, std::uint8_t* b
 void scaleBitsThresholdedPlain(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
                                int threshold) {
   const std::int32_t w = src.width;
-  const auto xt = axisTaps(src.width, out.width, xScale, mode);
-  const auto yt = axisTaps(src.height, out.height, yScale, mode);
+  const AxisTapsMemo::PictureTaps taps = pictureTaps(src, out, xScale, yScale, mode);
+  const std::vector<Taps>& xt = taps.x;
+  const std::vector<Taps>& yt = taps.y;
   const int n = mode == kModeBicubic ? 4 : 2;
   const float limit = float(threshold);
   constexpr float kSure = 1.0f;  // grey levels; the sum's rounding is far below
@@ -233,11 +312,9 @@ void scaleBitsThresholdedPlain(const CPICT_INFO& src, CPICT_INFO& out, double xS
 // above without their sums give too.
 void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
                               int threshold) {
-  const auto xt = axisTaps(src.width, out.width, xScale, mode);
-  // A square box scaled alike on both axes has the same taps on both.
-  const bool square = src.width == src.height && out.width == out.height && xScale == yScale;
-  const auto ytOwn = square ? std::vector<Taps>{} : axisTaps(src.height, out.height, yScale, mode);
-  const std::vector<Taps>& yt = square ? xt : ytOwn;
+  const AxisTapsMemo::PictureTaps taps = pictureTaps(src, out, xScale, yScale, mode);
+  const std::vector<Taps>& xt = taps.x;
+  const std::vector<Taps>& yt = taps.y;
   const int n = mode == kModeBicubic ? 4 : 2;
   detail::WideRowTaps lanes;
   lanes.taps = n;
