@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <vector>
 
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
+#include "engine/layout/measures/robust_average.h"
 #include "engine/layout/tests/component_grid.h"
 #include "records/outline_lists.h"
 
@@ -149,6 +153,85 @@ TEST_F(CharStatistics, BaselineAndCentreLineResiduals) {
       EXPECT_EQ(measureHGapAndBaseline(state, 70, f, residual), 1);
     }
     EXPECT_NEAR(residual, c.residual, 0.5);
+  }
+}
+
+// The gaps as the header states them, walked along the list one component at
+// a time: which neighbours each walk takes, which of them count and which
+// gaps are kept. (Gaps only; the line fits are checked above.)
+std::vector<std::int32_t> gapsWalkedByHand(const LayoutState& state, bool rows, std::int32_t p) {
+  std::vector<const Outline*> list;
+  for (const Outline* o = state.outlines->next; o != state.outlines; o = o->next) list.push_back(o);
+  const std::int32_t cw = state.charWidth, ch = state.charHeight;
+  auto height = [](const Outline& o) { return o.y2 - o.y1 + 1; };
+  auto overlap = [](int a1, int a2, int b1, int b2) { return std::min(a2, b2) - std::max(a1, b1) + 1; };
+  std::vector<std::int32_t> gaps;
+  auto measure = [&](std::size_t at, std::int32_t minHeight, double minGap) {
+    const Outline& s = *list[at];
+    std::int32_t gap = INT_MAX;
+    int neighbours = 0;
+    auto consider = [&](const Outline& n) {
+      if (height(n) < minHeight) return;
+      const bool counts = rows ? n.x1 - s.x2 <= 4 * cw && s.x1 - n.x2 <= 4 * cw &&
+                                     overlap(s.y1, s.y2, n.y1, n.y2) * 3 > ch
+                               : s.x1 < n.x2 && n.x1 < s.x2 && overlap(s.x1, s.x2, n.x1, n.x2) * 3 > cw;
+      if (!counts) return;
+      ++neighbours;
+      gap = std::min(gap, rows ? (n.x1 + n.x2 > s.x1 + s.x2 ? n.x1 - s.x2 + 1 : s.x1 - n.x2 + 1)
+                               : (n.y1 + n.y2 > s.y1 + s.y2 ? n.y1 - s.y2 + 1 : s.y1 - n.y2 + 1));
+    };
+    for (std::size_t i = at + 1; i < list.size(); ++i) {
+      if (rows ? list[i]->y2 > s.y2 + ch : list[i]->y1 > s.y2 + 6 * ch) break;
+      consider(*list[i]);
+    }
+    for (std::size_t i = at; i-- > 0;) {
+      if (rows ? list[i]->y1 < s.y1 - ch : list[i]->y2 < s.y1 - 6 * ch) break;
+      consider(*list[i]);
+    }
+    if (neighbours > 0 && gap > 0 && gap >= minGap) gaps.push_back(gap);
+  };
+  const std::int32_t minHeight = p * ch / 100;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i]->kind == kCharCandidate) measure(i, minHeight, 0.1 * (rows ? cw : ch));
+  if (gaps.size() < std::min<std::size_t>(list.size() * 10 / 100, 25)) {
+    const std::int32_t size = rows ? ch * 50 / 100 : minHeight;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i]->x2 - list[i]->x1 + 1 >= size && height(*list[i]) >= size) measure(i, size, 0);
+  }
+  return gaps;
+}
+
+// Crowded areas of characters, pieces and specks at random places: each
+// walk, four neighbours at a time, takes the neighbours the plain walk
+// takes (walks ending at every place of a group of four, lists of every
+// length), so the gaps and their average are the same.
+TEST_F(CharStatistics, GapWalksTakeTheNeighboursOfThePlainWalk) {
+  std::mt19937 random(20261217);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    clearLayoutState(state);
+    const int count = 5 + int(random() % 200);
+    const int spread = 200 + int(random() % 1800);
+    for (int i = 0; i < count; ++i) {
+      const int w = 3 + int(random() % 60), h = 3 + int(random() % 60);
+      const int x = int(random() % spread), y = int(random() % spread);
+      addBox(&state.outlines, {x, y, x + w - 1, y + h - 1});
+    }
+    sortOutlineByY(state.outlines);
+    if (estimateCharSize(state, 80) != 1) continue;
+    for (const bool rows : {true, false}) {
+      for (const std::int32_t p : {0, 70}) {
+        const std::vector<std::int32_t> expected = gapsWalkedByHand(state, rows, p);
+        double fraction = -1, expectedFraction = 0;
+        const int expectedGap =
+            expected.empty() ? 0 : robustAverage(expected.data(), int(expected.size()), expectedFraction);
+        state.hGap = state.vGap = -7;
+        const int r = rows ? measureHGap(state, p, fraction) : measureVGap(state, p, fraction);
+        ASSERT_EQ(r, expected.empty() ? 0 : 1) << "rows " << rows << " p " << p;
+        EXPECT_EQ(rows ? state.hGap : state.vGap, expected.empty() ? -7 : expectedGap) << "rows " << rows << " p " << p;
+        EXPECT_EQ(fraction, expectedFraction) << "rows " << rows << " p " << p;
+      }
+    }
   }
 }
 

@@ -205,3 +205,34 @@ TEST(Scale, BinaryInterpolationAtByteAndBlockEdges) {
     }
   }
 }
+
+// The taps of an axis are kept for the next box of its lengths: boxes of
+// the same lengths enlarged at scales that round to the same size, or by
+// the other interpolation, take taps of their own, and a box enlarged again
+// after many others (the kept taps given up on the way) comes out as the
+// first time.
+TEST(Scale, KeptTapsServeOnlyTheirOwnLengthsScaleAndMode) {
+  Pict src;
+  make(src.p, 13, 11, 1, [](int x, int y) -> std::uint32_t { return (x * 3 + y * 5) % 7 < 3 ? 1u : 0u; });
+  // 13 x 3.0 and 13 x 3.03 both give 39 columns; 11 x 3.0 and 11 x 3.03 give 33.
+  const double scales[] = {3.0, 3.03, 3.0};
+  std::vector<std::vector<std::string>> first;
+  for (int round = 0; round < 2; ++round) {
+    int at = 0;
+    for (const double scale : scales) {
+      for (const int mode : {2, 3}) {
+        Pict out;
+        ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, 144), kImgOk);
+        ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, 144)) << "scale " << scale << " mode " << mode;
+        if (round == 0) first.push_back(toArt(out.p));
+        EXPECT_EQ(toArt(out.p), first[std::size_t(at++)]);
+      }
+    }
+    // Enough other lengths that the kept taps are given up at least once.
+    for (int size = 2; size < 300; ++size) {
+      Pict other, out;
+      make(other.p, size, 3, 1, [](int x, int) -> std::uint32_t { return x % 2 == 0 ? 1u : 0u; });
+      ASSERT_EQ(MakeXYExpandImageFromPict(other.get(), out.get(), 1.7, 1.7, 3, 144), kImgOk);
+    }
+  }
+}
