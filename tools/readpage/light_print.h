@@ -63,8 +63,11 @@ struct LightGrowth {
 
 // Pages with more of their ink in lone pixels than this are ragged or
 // speckled rather than only broken: the light-print set, drawn without
-// specks, reads them worse than the data folder's own set.
-inline constexpr double kLightSetMaxLoneShare = 0.045;
+// specks, reads them worse than the data folder's own set. Print of a light
+// face broken into dots leaves 4.5 to 5 % of its ink in lone pixels and
+// still reads far better with the light set; speckled pages grown twice
+// measured 3.3 to 4 %.
+inline constexpr double kLightSetMaxLoneShare = 0.06;
 
 // The light-print set is drawn at 300 dpi: pages this far from it have
 // characters of other sizes in pixels, whose grown strokes it does not

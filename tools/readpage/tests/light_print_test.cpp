@@ -174,6 +174,7 @@ TEST(LightPrint, OnlyBrokenPrintOfAbout300DpiReadsWithTheLightSet) {
     bool light;
   } cases[] = {
       {"broken print grown twice", {2, 0.02}, 300, true},
+      {"a light face broken into dots", {2, 0.05}, 300, true},
       {"grown once", {1, 0.02}, 300, false},
       {"no light print", {0, 0}, 300, false},
       {"speckled", {2, kLightSetMaxLoneShare}, 300, false},
