@@ -40,6 +40,7 @@ struct InkCounts {
   long ink = 0;
   long runs = 0;  // horizontal and vertical runs together
   long lone = 0;
+  long isolated = 0;  // lone, and no ink at the four corners either
 };
 
 // The measure reads its rows as 64-bit words (platform/base/bit_row_words.h),
@@ -81,6 +82,16 @@ class RowWindow {
   std::uint64_t* slot_[3] = {};
 };
 
+// The pixels of word `k` of `row` shifted a pixel right (each pixel then
+// holds its left neighbour) or left, the neighbouring words' bits carried in.
+std::uint64_t leftNeighbours(const std::uint64_t* row, std::size_t k) {
+  return (row[k] >> 1) | (k > 0 ? row[k - 1] << 63 : 0);
+}
+
+std::uint64_t rightNeighbours(const std::uint64_t* row, std::size_t k, std::size_t n) {
+  return (row[k] << 1) | (k + 1 < n ? row[k + 1] >> 63 : 0);
+}
+
 void countRow(const RowWindow& w, InkCounts& c) {
   const std::uint64_t* row = w.row();
   const std::uint64_t* above = w.above();
@@ -92,12 +103,17 @@ void countRow(const RowWindow& w, InkCounts& c) {
     // For each pixel, whether its left (resp. right) neighbour is black:
     // the last pixel of the word before carried in on the left, the first
     // of the word after on the right.
-    const std::uint64_t left = (v >> 1) | (k > 0 ? row[k - 1] << 63 : 0);
-    const std::uint64_t right = (v << 1) | (k + 1 < n ? row[k + 1] >> 63 : 0);
+    const std::uint64_t left = leftNeighbours(row, k);
+    const std::uint64_t right = rightNeighbours(row, k, n);
     c.ink += std::popcount(v);
     // A run starts at a black pixel whose left (or upper) neighbour is white.
     c.runs += std::popcount(v & ~left) + std::popcount(v & ~above[k]);
-    c.lone += std::popcount(v & ~(left | right | above[k] | below[k]));
+    const std::uint64_t lone = v & ~(left | right | above[k] | below[k]);
+    if (lone == 0) continue;
+    c.lone += std::popcount(lone);
+    const std::uint64_t corners = leftNeighbours(above, k) | rightNeighbours(above, k, n) |
+                                  leftNeighbours(below, k) | rightNeighbours(below, k, n);
+    c.isolated += std::popcount(lone & ~corners);
   }
 }
 
@@ -120,13 +136,20 @@ StrokeMeasure measureStrokes(const CPICT_INFO& picture) {
   if (c.ink < kStrokeMinInk || c.runs == 0) return m;
   m.width = static_cast<double>(c.ink) / static_cast<double>(c.runs);
   m.loneShare = static_cast<double>(c.lone) / static_cast<double>(c.ink);
+  m.isolatedShare = static_cast<double>(c.isolated) / static_cast<double>(c.ink);
   return m;
 }
 
 bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
-  if (dpi <= 0 || strokes.width <= 0) return false;
+  if (dpi <= 0 || strokes.width <= 0 || strokes.loneShare > kLightMaxLoneShare) return false;
   const double width = strokes.width * kStrokeWidthDpi / dpi;
-  return width < kLightStrokeWidth && strokes.loneShare <= kLightMaxLoneShare;
+  if (width < kLightStrokeWidth) return true;
+  if (width >= kHairlineStrokeWidth || dpi < kStrokeWidthDpi - kHairlineDpiReach ||
+      dpi > kStrokeWidthDpi + kHairlineDpiReach) {
+    return false;
+  }
+  return strokes.loneShare - strokes.isolatedShare >= kHairlineStepShare &&
+         strokes.isolatedShare <= kHairlineMaxIsolated && strokes.loneShare <= kHairlineMaxLone;
 }
 
 bool isBrokenPrint(const StrokeMeasure& grown, int dpi) {

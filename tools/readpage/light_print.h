@@ -29,6 +29,10 @@ struct StrokeMeasure {
   // Share of the ink in pixels with no ink left, right, above or below:
   // the dots of a dithered picture, which are no strokes.
   double loneShare = 0;
+  // Share of the ink in pixels with no ink among all eight neighbours:
+  // specks. A lone pixel that touches ink corner to corner is a step of a
+  // broken slanting hairline instead.
+  double isolatedShare = 0;
 };
 
 // Less ink than this (pixels) says nothing about a page's print.
@@ -42,6 +46,24 @@ inline constexpr double kLightStrokeWidth = 1.47;
 // A page with more of its ink in lone pixels is a dithered picture (or
 // mostly one), not print.
 inline constexpr double kLightMaxLoneShare = 0.25;
+
+// Mincho print of a heavier face whose hairlines broke: its stems keep the
+// measured width above kLightStrokeWidth, but the broken hairlines leave
+// pixels that touch ink only corner to corner, which whole print, specks
+// and dithered pictures do not. Such a page of 250 to 350 dpi whose
+// strokes are narrower than kHairlineStrokeWidth, with at least
+// kHairlineStepShare of its ink in such steps, no more than
+// kHairlineMaxIsolated in specks and no more than kHairlineMaxLone lone
+// (a halftone's dots touch corner to corner too) is light print as well:
+// broken medium and regular mincho measures 1.47 to 1.83 with 0.4 to 1.2 %
+// of its ink in steps and 0.03 to 0.18 % in specks; speckled and noisy
+// pages of that width 0.3 to 1.9 % in specks, whole print under 0.1 % in
+// steps.
+inline constexpr double kHairlineStrokeWidth = 1.9;
+inline constexpr double kHairlineStepShare = 0.004;
+inline constexpr double kHairlineMaxIsolated = 0.002;
+inline constexpr double kHairlineMaxLone = 0.03;
+inline constexpr int kHairlineDpiReach = 50;
 
 // Grown strokes narrower than this at kStrokeWidthDpi were broken apart
 // rather than thin: a pixel grown around dots and short dashes leaves
@@ -63,8 +85,11 @@ struct LightGrowth {
 
 // Pages with more of their ink in lone pixels than this are ragged or
 // speckled rather than only broken: the light-print set, drawn without
-// specks, reads them worse than the data folder's own set.
-inline constexpr double kLightSetMaxLoneShare = 0.045;
+// specks, reads them worse than the data folder's own set. Print of a light
+// face broken into dots leaves 4.5 to 5 % of its ink in lone pixels and
+// still reads far better with the light set; speckled pages grown twice
+// measured 3.3 to 4 %.
+inline constexpr double kLightSetMaxLoneShare = 0.06;
 
 // The light-print set is drawn at 300 dpi: pages this far from it have
 // characters of other sizes in pixels, whose grown strokes it does not
@@ -83,7 +108,8 @@ StrokeMeasure measureStrokes(const CPICT_INFO& picture);
 
 // True when `strokes`, measured on a page of `dpi` dots per inch, are
 // light print's broken strokes rather than whole ones or a dithered
-// picture. False for a dpi of 0 or less.
+// picture: narrower than kLightStrokeWidth, or mincho whose hairlines
+// broke (kHairlineStrokeWidth above). False for a dpi of 0 or less.
 bool isLightPrint(const StrokeMeasure& strokes, int dpi);
 
 // True when `grown`, measured on a page of `dpi` dots per inch after its

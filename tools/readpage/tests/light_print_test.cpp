@@ -90,22 +90,25 @@ TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
 }
 
 // The measure counted pixel by pixel: ink over the runs that start at a
-// black pixel with a white left (resp. upper) neighbour, and the share of
-// ink with no black neighbour.
+// black pixel with a white left (resp. upper) neighbour, the share of ink
+// with no black neighbour, and of those with no black corner either.
 StrokeMeasure strokesByPixel(const Bitmap& page, int width, int height) {
-  long ink = 0, runs = 0, lone = 0;
+  long ink = 0, runs = 0, lone = 0, isolated = 0;
   const auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && page.black(x, y); };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (!at(x, y)) continue;
       ++ink;
       runs += !at(x - 1, y) + !at(x, y - 1);
-      lone += !at(x - 1, y) && !at(x + 1, y) && !at(x, y - 1) && !at(x, y + 1);
+      if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)) continue;
+      ++lone;
+      isolated += !at(x - 1, y - 1) && !at(x + 1, y - 1) && !at(x - 1, y + 1) && !at(x + 1, y + 1);
     }
   }
   StrokeMeasure m;
   m.width = static_cast<double>(ink) / static_cast<double>(runs);
   m.loneShare = static_cast<double>(lone) / static_cast<double>(ink);
+  m.isolatedShare = static_cast<double>(isolated) / static_cast<double>(ink);
   return m;
 }
 
@@ -131,7 +134,31 @@ TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
     const StrokeMeasure got = measureStrokes(page.record());
     EXPECT_EQ(got.width, want.width) << "width " << width;
     EXPECT_EQ(got.loneShare, want.loneShare) << "width " << width;
+    EXPECT_EQ(got.isolatedShare, want.isolatedShare) << "width " << width;
   }
+}
+
+TEST(LightPrint, MinchoWhoseHairlinesBrokeIsLightPrintAt300Dpi) {
+  // Strokes wider than light print's that leave lone pixels touching ink
+  // corner to corner (the steps of broken hairlines), against specks, a
+  // halftone's dots and whole print of the same width.
+  const struct {
+    const char* what;
+    StrokeMeasure strokes;
+    int dpi;
+    bool light;
+  } cases[] = {
+      {"broken hairlines", {1.7, 0.009, 0.001}, 300, true},
+      {"broken hairlines at 250 dpi", {1.7 * 250 / 300, 0.009, 0.001}, 250, true},
+      {"too few steps", {1.7, 0.0045, 0.001}, 300, false},
+      {"speckled", {1.7, 0.011, 0.0096}, 300, false},
+      {"a halftone", {1.7, 0.084, 0.0015}, 300, false},
+      {"whole print", {1.77, 0.0006, 0.0002}, 300, false},
+      {"wider strokes", {kHairlineStrokeWidth, 0.009, 0.001}, 300, false},
+      {"at 200 dpi", {1.7 * 200 / 300, 0.009, 0.001}, 200, false},
+      {"at 400 dpi", {1.7 * 400 / 300, 0.009, 0.001}, 400, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isLightPrint(c.strokes, c.dpi), c.light) << c.what;
 }
 
 TEST(LightPrint, OnlyPrintStillThinOnceGrownIsBroken) {
@@ -174,6 +201,7 @@ TEST(LightPrint, OnlyBrokenPrintOfAbout300DpiReadsWithTheLightSet) {
     bool light;
   } cases[] = {
       {"broken print grown twice", {2, 0.02}, 300, true},
+      {"a light face broken into dots", {2, 0.05}, 300, true},
       {"grown once", {1, 0.02}, 300, false},
       {"no light print", {0, 0}, 300, false},
       {"speckled", {2, kLightSetMaxLoneShare}, 300, false},
