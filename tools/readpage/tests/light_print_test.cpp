@@ -150,6 +150,22 @@ long isolatedCellsByPixel(const Bitmap& page, int width, int height) {
   return count;
 }
 
+// A page of 300 dpi with each pixel black at a chance of `inkOf256` in 256
+// (a fixed sequence from `seed`), and every padding bit past its width set.
+Bitmap randomDots(int width, int height, std::uint32_t seed, std::uint32_t inkOf256) {
+  Bitmap page(width, height, 300);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      if ((seed >> 24) < inkOf256) page.set(x, y);
+    }
+    for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
+      page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return page;
+}
+
 // The measure counted pixel by pixel: ink over the runs that start at a
 // black pixel with a white left (resp. upper) neighbour, and the share of
 // ink with no black neighbour.
@@ -177,17 +193,7 @@ TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
   constexpr int kHeight = 40;
   for (int phase = 0; phase < 64; ++phase) {
     const int width = 192 + phase;
-    Bitmap page(width, kHeight, 300);
-    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(phase);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < width; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        if ((seed >> 24) < 150) page.set(x, y);
-      }
-      for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
-        page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-      }
-    }
+    Bitmap page = randomDots(width, kHeight, 12345u + static_cast<std::uint32_t>(phase), 150);
     const StrokeMeasure want = strokesByPixel(page, width, kHeight);
     const StrokeMeasure got = measureStrokes(page.record());
     EXPECT_EQ(got.width, want.width) << "width " << width;
@@ -201,17 +207,7 @@ TEST(LightPrint, IsolatedSpecksCountedAtEveryBitPhase) {
   // word, with padding bits set that must not count.
   for (int phase = 0; phase < 64; ++phase) {
     const int width = 192 + phase, height = 120 + phase % 4;
-    Bitmap page(width, height, 300);
-    std::uint32_t seed = 777u + static_cast<std::uint32_t>(phase);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        if ((seed >> 24) < 3) page.set(x, y);
-      }
-      for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
-        page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-      }
-    }
+    Bitmap page = randomDots(width, height, 777u + static_cast<std::uint32_t>(phase), 3);
     // Enough ink to be measured: a solid block in the top left corner.
     for (int y = 0; y < 70; ++y)
       for (int x = 0; x < 64; ++x) page.set(x, y);
