@@ -51,7 +51,7 @@ inline constexpr double kLightMaxLoneShare = 0.25;
 // Side of the square cells in which isolated specks are counted (pixels).
 inline constexpr int kSpeckCellSide = 4;
 // A page with more isolated specks than this per square inch lies on
-// speckled paper (grey paper noise thresholded; 60 to 100 and more), and
+// speckled paper (grey paper noise thresholded; 10 to more than 100), and
 // its strokes measure thin for the specks among them. Growing them closes
 // the print up with the specks it joins, and such pages read far better as
 // they are. Light print alone measures at most about 2.5: the pieces of its
