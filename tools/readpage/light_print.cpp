@@ -117,33 +117,92 @@ void countRow(const RowWindow& w, InkCounts& c) {
   }
 }
 
+// Cells of kSpeckCellSide pixels square holding ink, a row of cells at a
+// time: each cell is the top bit of its four columns' nibble in the words
+// of the page's rows (pixel 0 in a word's top bit), so cells never straddle
+// a word.
+class SpeckCells {
+ public:
+  SpeckCells(std::size_t words, int height)
+      : words_(words), cells_(words * static_cast<std::size_t>((height + kSpeckCellSide - 1) / kSpeckCellSide), 0) {}
+
+  void addRow(int y, const std::uint64_t* row) {
+    std::uint64_t* cells = cellRow(y / kSpeckCellSide);
+    for (std::size_t k = 0; k < words_; ++k) cells[k] |= row[k];
+  }
+
+  // Inked cells whose eight neighbours (within the page) hold no ink.
+  long isolated() {
+    static_assert(kSpeckCellSide == 4, "cells are the nibbles of a word");
+    constexpr std::uint64_t kCellBits = 0x8888888888888888ull;
+    const std::size_t rows = cells_.size() / words_;
+    for (std::uint64_t& w : cells_) w = (w | w << 1 | w << 2 | w << 3) & kCellBits;
+    long count = 0;
+    std::vector<std::uint64_t> band(words_);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::uint64_t* above = r > 0 ? cellRow(r - 1) : nullptr;
+      const std::uint64_t* row = cellRow(r);
+      const std::uint64_t* below = r + 1 < rows ? cellRow(r + 1) : nullptr;
+      for (std::size_t k = 0; k < words_; ++k) band[k] = (above ? above[k] : 0) | row[k] | (below ? below[k] : 0);
+      for (std::size_t k = 0; k < words_; ++k) {
+        if (row[k] == 0) continue;
+        // The cells beside each cell, in the rows above, below and its own:
+        // a cell's left neighbour is the nibble before it, whose bit lies
+        // four higher; the last cell of the word before is carried in.
+        const std::uint64_t left = band[k] >> 4 | (k > 0 ? band[k - 1] << 60 : 0);
+        const std::uint64_t right = band[k] << 4 | (k + 1 < words_ ? band[k + 1] >> 60 : 0);
+        const std::uint64_t upDown = (above ? above[k] : 0) | (below ? below[k] : 0);
+        count += std::popcount(row[k] & ~(left | right | upDown));
+      }
+    }
+    return count;
+  }
+
+ private:
+  std::uint64_t* cellRow(std::size_t r) { return cells_.data() + r * words_; }
+
+  std::size_t words_;
+  std::vector<std::uint64_t> cells_;
+};
+
 }  // namespace
 
 StrokeMeasure measureStrokes(const CPICT_INFO& picture) {
   StrokeMeasure m;
   if (!isWholeOneBit(picture)) return m;
   InkCounts c;
+  long specks = 0;
   try {
     RowWindow window(picture);
+    SpeckCells cells(window.words(), picture.height);
     countRow(window, c);
+    cells.addRow(0, window.row());
     for (int y = 1; y < picture.height; ++y) {
       window.advanceTo(y);
       countRow(window, c);
+      cells.addRow(y, window.row());
     }
+    specks = cells.isolated();
   } catch (const std::bad_alloc&) {
-    return m;  // no room for three rows: nothing measured
+    return m;  // no room for the rows and cells: nothing measured
   }
   if (c.ink < kStrokeMinInk || c.runs == 0) return m;
   m.width = static_cast<double>(c.ink) / static_cast<double>(c.runs);
   m.loneShare = static_cast<double>(c.lone) / static_cast<double>(c.ink);
   m.isolatedShare = static_cast<double>(c.isolated) / static_cast<double>(c.ink);
+  m.isolatedSpecks = static_cast<double>(specks) * 1e6 /
+                     (static_cast<double>(picture.width) * static_cast<double>(picture.height));
   return m;
 }
 
 bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
   if (dpi <= 0 || strokes.width <= 0 || strokes.loneShare > kLightMaxLoneShare) return false;
   const double width = strokes.width * kStrokeWidthDpi / dpi;
-  if (width < kLightStrokeWidth) return true;
+  if (width < kLightStrokeWidth) {
+    // Print on speckled paper measures thin for the specks among its strokes.
+    const double specksPerSquareInch = strokes.isolatedSpecks * double(dpi) * double(dpi) / 1e6;
+    return specksPerSquareInch <= kSpeckledPerSquareInch;
+  }
   if (width >= kHairlineStrokeWidth || dpi < kStrokeWidthDpi - kHairlineDpiReach ||
       dpi > kStrokeWidthDpi + kHairlineDpiReach) {
     return false;

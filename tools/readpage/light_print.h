@@ -4,9 +4,10 @@
 // mincho face first). The recogniser's templates hold whole strokes, and
 // the layout loses lines whose characters fell into specks; a page whose
 // strokes are that thin reads better with every stroke grown by a pixel.
-//   - measureStrokes: the mean width of a 1-bit page's strokes and the
-//     share of its ink in lone pixels.
-//   - isLightPrint: whether those strokes are thin enough to grow.
+//   - measureStrokes: the mean width of a 1-bit page's strokes, the
+//     share of its ink in lone pixels and how many specks lie apart.
+//   - isLightPrint: whether those strokes are thin enough to grow, and
+//     thin for themselves rather than for paper noise among them.
 //   - isBrokenPrint: whether strokes grown once are still thin: print
 //     broken into dots and short dashes, which a second pixel joins.
 //   - thickenStrokes: grows every stroke by a pixel on each side.
@@ -33,6 +34,10 @@ struct StrokeMeasure {
   // specks. A lone pixel that touches ink corner to corner is a step of a
   // broken slanting hairline instead.
   double isolatedShare = 0;
+  // Specks apart from any other ink: cells of kSpeckCellSide pixels square
+  // that hold ink while their eight neighbouring cells hold none, per
+  // million pixels of the page.
+  double isolatedSpecks = 0;
 };
 
 // Less ink than this (pixels) says nothing about a page's print.
@@ -64,6 +69,16 @@ inline constexpr double kHairlineStepShare = 0.004;
 inline constexpr double kHairlineMaxIsolated = 0.002;
 inline constexpr double kHairlineMaxLone = 0.03;
 inline constexpr int kHairlineDpiReach = 50;
+
+// Side of the square cells in which isolated specks are counted (pixels).
+inline constexpr int kSpeckCellSide = 4;
+// A page with more isolated specks than this per square inch lies on
+// speckled paper (grey paper noise thresholded; 10 to more than 100), and
+// its strokes measure thin for the specks among them. Growing them closes
+// the print up with the specks it joins, and such pages read far better as
+// they are. Light print alone measures at most about 2.5: the pieces of its
+// broken strokes lie beside the strokes.
+inline constexpr double kSpeckledPerSquareInch = 5;
 
 // Grown strokes narrower than this at kStrokeWidthDpi were broken apart
 // rather than thin: a pixel grown around dots and short dashes leaves
@@ -107,9 +122,10 @@ bool readsWithLightSet(const LightGrowth& grown, int dpi);
 StrokeMeasure measureStrokes(const CPICT_INFO& picture);
 
 // True when `strokes`, measured on a page of `dpi` dots per inch, are
-// light print's broken strokes rather than whole ones or a dithered
-// picture: narrower than kLightStrokeWidth, or mincho whose hairlines
-// broke (kHairlineStrokeWidth above). False for a dpi of 0 or less.
+// light print's broken strokes rather than whole ones, a dithered picture
+// or print on speckled paper: narrower than kLightStrokeWidth with few
+// isolated specks, or mincho whose hairlines broke (kHairlineStrokeWidth
+// above). False for a dpi of 0 or less.
 bool isLightPrint(const StrokeMeasure& strokes, int dpi);
 
 // True when `grown`, measured on a page of `dpi` dots per inch after its

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -41,9 +42,11 @@ class Bitmap {
 // Dither scatters lone dots instead of drawing strokes.
 enum class Print { Whole, Light, Dotted, Thin, Dither };
 
-Bitmap glyphPage(Print print, int dpi) {
-  constexpr int kEm = 44, kCells = 20, kLines = 12;
-  Bitmap page(kCells * kEm + 5, kLines * kEm, dpi);
+constexpr int kEm = 44, kCells = 20, kLines = 12;
+
+// `blankLines` lines of blank paper follow the print.
+Bitmap glyphPage(Print print, int dpi, int blankLines = 0) {
+  Bitmap page(kCells * kEm + 5, (kLines + blankLines) * kEm, dpi);
   const int stroke = print == Print::Whole ? 3 : 1;
   for (int line = 0; line < kLines; ++line) {
     for (int c = 0; c < kCells; ++c) {
@@ -89,6 +92,80 @@ TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
   }
 }
 
+TEST(LightPrint, PrintOnSpeckledPaperIsNoLightPrint) {
+  // Specks two pixels long on a grid 16 pixels apart in four blank lines
+  // below the print: the first `specks` of them (605 in all, about 87 per
+  // square inch of the page at 300 dpi).
+  struct Case {
+    const char* what;
+    Print print;
+    int specks;
+    int dpi;
+    bool light;
+  };
+  const Case cases[] = {
+      {"light print, a few specks apart", Print::Light, 10, 300, true},
+      {"light print on speckled paper", Print::Light, 605, 300, false},
+      {"light print on speckled paper at 400 dpi", Print::Light, 605, 400, false},
+      {"print broken into dashes on speckled paper", Print::Dotted, 605, 300, false},
+  };
+  for (const Case& c : cases) {
+    Bitmap page = glyphPage(c.print, c.dpi, 4);
+    int placed = 0;
+    for (int y = kLines * kEm + 5; y < (kLines + 4) * kEm && placed < c.specks; y += 16) {
+      for (int x = 5; x + 1 < page.record().width && placed < c.specks; x += 16, ++placed) {
+        page.set(x, y);
+        page.set(x + 1, y);
+      }
+    }
+    const StrokeMeasure m = measureStrokes(page.record());
+    const double pixels = double(page.record().width) * page.record().height;
+    EXPECT_DOUBLE_EQ(m.isolatedSpecks, placed * 1e6 / pixels) << c.what;
+    EXPECT_EQ(isLightPrint(m, c.dpi), c.light) << c.what << ": width " << m.width << ", specks " << m.isolatedSpecks;
+  }
+}
+
+// Inked cells of kSpeckCellSide pixels square whose eight neighbouring
+// cells hold no ink, counted cell by cell.
+long isolatedCellsByPixel(const Bitmap& page, int width, int height) {
+  const int side = kSpeckCellSide;
+  const int cols = (width + side - 1) / side, rows = (height + side - 1) / side;
+  const auto inked = [&](int cx, int cy) {
+    if (cx < 0 || cy < 0 || cx >= cols || cy >= rows) return false;
+    for (int y = cy * side; y < std::min(height, (cy + 1) * side); ++y)
+      for (int x = cx * side; x < std::min(width, (cx + 1) * side); ++x)
+        if (page.black(x, y)) return true;
+    return false;
+  };
+  long count = 0;
+  for (int cy = 0; cy < rows; ++cy) {
+    for (int cx = 0; cx < cols; ++cx) {
+      if (!inked(cx, cy)) continue;
+      bool apart = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) apart = apart && ((dx == 0 && dy == 0) || !inked(cx + dx, cy + dy));
+      count += apart;
+    }
+  }
+  return count;
+}
+
+// A page of 300 dpi with each pixel black at a chance of `inkOf256` in 256
+// (a fixed sequence from `seed`), and every padding bit past its width set.
+Bitmap randomDots(int width, int height, std::uint32_t seed, std::uint32_t inkOf256) {
+  Bitmap page(width, height, 300);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      if ((seed >> 24) < inkOf256) page.set(x, y);
+    }
+    for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
+      page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return page;
+}
+
 // The measure counted pixel by pixel: ink over the runs that start at a
 // black pixel with a white left (resp. upper) neighbour, the share of ink
 // with no black neighbour, and of those with no black corner either.
@@ -119,17 +196,7 @@ TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
   constexpr int kHeight = 40;
   for (int phase = 0; phase < 64; ++phase) {
     const int width = 192 + phase;
-    Bitmap page(width, kHeight, 300);
-    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(phase);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < width; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        if ((seed >> 24) < 150) page.set(x, y);
-      }
-      for (int x = width; x < page.record().bytesPerRow * 8; ++x) {
-        page.byte(y, x / 8) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-      }
-    }
+    Bitmap page = randomDots(width, kHeight, 12345u + static_cast<std::uint32_t>(phase), 150);
     const StrokeMeasure want = strokesByPixel(page, width, kHeight);
     const StrokeMeasure got = measureStrokes(page.record());
     EXPECT_EQ(got.width, want.width) << "width " << width;
@@ -159,6 +226,23 @@ TEST(LightPrint, MinchoWhoseHairlinesBrokeIsLightPrintAt300Dpi) {
       {"at 400 dpi", {1.7 * 400 / 300, 0.009, 0.001}, 400, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isLightPrint(c.strokes, c.dpi), c.light) << c.what;
+}
+
+TEST(LightPrint, IsolatedSpecksCountedAtEveryBitPhase) {
+  // Sparse dots, so that some cells stand apart and others touch, on
+  // widths and heights ending at every pixel of a cell and every bit of a
+  // word, with padding bits set that must not count.
+  for (int phase = 0; phase < 64; ++phase) {
+    const int width = 192 + phase, height = 120 + phase % 4;
+    Bitmap page = randomDots(width, height, 777u + static_cast<std::uint32_t>(phase), 3);
+    // Enough ink to be measured: a solid block in the top left corner.
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 64; ++x) page.set(x, y);
+    const long want = isolatedCellsByPixel(page, width, height);
+    ASSERT_GT(want, 0) << "width " << width;
+    const StrokeMeasure got = measureStrokes(page.record());
+    EXPECT_DOUBLE_EQ(got.isolatedSpecks, want * 1e6 / (double(width) * height)) << "width " << width;
+  }
 }
 
 TEST(LightPrint, OnlyPrintStillThinOnceGrownIsBroken) {
