@@ -73,12 +73,14 @@ inline constexpr int kHairlineDpiReach = 50;
 // Side of the square cells in which isolated specks are counted (pixels).
 inline constexpr int kSpeckCellSide = 4;
 // A page with more isolated specks than this per square inch lies on
-// speckled paper (grey paper noise thresholded; 10 to more than 100), and
-// its strokes measure thin for the specks among them. Growing them closes
-// the print up with the specks it joins, and such pages read far better as
-// they are. Light print alone measures at most about 2.5: the pieces of its
-// broken strokes lie beside the strokes.
-inline constexpr double kSpeckledPerSquareInch = 5;
+// speckled paper (grey paper noise thresholded: from about 10 to more than
+// 100 where its strokes measure thin enough to be grown), and its strokes
+// measure thin for the specks among them. Growing them closes the print up
+// with the specks it joins, and such pages read far better as they are.
+// Light print measures at most about 2.5 while its strokes hold together;
+// print broken into dust leaves pieces apart too (about 6 to 12), and below
+// the bound such pages still read better grown.
+inline constexpr double kSpeckledPerSquareInch = 10;
 
 // Grown strokes narrower than this at kStrokeWidthDpi were broken apart
 // rather than thin: a pixel grown around dots and short dashes leaves
