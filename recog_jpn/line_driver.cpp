@@ -167,6 +167,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
     Fld* fld = run.fld;
     (void)joinSplitStrokes(line, head, run.vertical());
     (void)readOnePixelBars(line, head, head->next, !run.vertical());
+    (void)readUprightLongVowels(line, head, run.vertical());
     for (auto pass : {passes.mergeSplitPass, passes.lookAlikePass, passes.markAndBarPass})
       if (const std::int16_t status = pass(page, fld, line, head, head->next); status != kRcgOk) return status;
     (void)passes.bracketPairPass(page, fld, line, head, head->next, run.direction);

@@ -103,10 +103,16 @@ bool ringShaped(const BitPicture& pic, const Rect& r) {
          anyInk(pic, r.x1, lower, left, r.y2) && anyInk(pic, right, lower, r.x2, r.y2);
 }
 
-// Whether `a` may end a sentence: a hiragana after a Japanese letter (a
-// Latin word's last letter read as a kana stands after a Latin letter).
+bool sentenceClosingKana(std::uint16_t code);
+
+// Whether `a` may end a sentence: a kana sentences end with (す い ん う
+// た) after a Japanese letter (a Latin word's last letter read as a kana
+// stands after a Latin letter). A blank cell after any other kana is far
+// more often a word space set around a Latin word or a sign (る　の, と　ア)
+// than a lost stop; on faxes, where few rings vanish whole, nearly all
+// blank cells after such kana are those spaces.
 bool sentenceEnd(const Recg* head, const Recg* a) {
-  return isHiraganaCode(a->codes[0]) && a->prev != head && isJapaneseCode(a->prev->codes[0]);
+  return sentenceClosingKana(a->codes[0]) && a->prev != head && isJapaneseCode(a->prev->codes[0]);
 }
 
 // Whether `b` may start a sentence: a Japanese letter before another (a
@@ -216,8 +222,6 @@ bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::ui
 
 namespace {
 
-// The kana a sentence mostly ends with before 。 (see mendRingPieces).
-bool sentenceClosingKana(std::uint16_t code);
 
 // The ink of the room between a closing kana `a` and a Latin letter or
 // digit `b` of a horizontal line (its rows and the two under its foot) when

@@ -106,4 +106,37 @@ int readOnePixelBars(const TextLine* line, Recg* head, Recg* first, bool horizon
   return changed;
 }
 
+namespace {
+
+// The shape of an upright long vowel against the line's standard width.
+constexpr float kMostUprightBarWidth = 0.4f;
+constexpr float kLeastUprightBarLength = 0.6f;
+
+// Readings an upright bar after katakana keeps: letters and digits of any
+// width, kana, and ー itself.
+bool keepsUprightReading(std::uint16_t code) {
+  return code < 0x100 || isKanaCode(code) || isLatinOrDigit(code) || code == kCodeLongVowel;
+}
+
+}  // namespace
+
+bool isUprightBar(std::int32_t width, std::int32_t length, std::int32_t standard) {
+  return standard > 0 && static_cast<float>(width) <= kMostUprightBarWidth * static_cast<float>(standard) &&
+         static_cast<float>(length) >= kLeastUprightBarLength * static_cast<float>(standard);
+}
+
+int readUprightLongVowels(const TextLine* line, Recg* head, bool vertical) {
+  if (line == nullptr || head == nullptr || !vertical) return 0;
+  int changed = 0;
+  for (Recg* b = head->next; b != nullptr && b != head; b = b->next) {
+    const Recg* p = b->prev;
+    if (p == nullptr || p == head) continue;
+    if (!isKatakanaCode(p->codes[0]) && p->codes[0] != kCodeLongVowel) continue;
+    if (keepsUprightReading(b->codes[0])) continue;
+    if (!isUprightBar(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, line->stdWidth)) continue;
+    if (setcode2cand(b, kCodeLongVowel) == 0) ++changed;
+  }
+  return changed;
+}
+
 }  // namespace quvel::kestrun

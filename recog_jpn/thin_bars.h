@@ -45,4 +45,17 @@ bool isOnePixelBar(std::int32_t length, std::int32_t thickness, std::int32_t sta
 // Vertical lines are left as they are. Returns how many boxes changed.
 int readOnePixelBars(const TextLine* line, Recg* head, Recg* first, bool horizontal);
 
+// Whether a box `width` pixels across a vertical line and `length` along
+// it, in a line of standard width `standard`, is shaped as the upright bar
+// of a vertical long vowel: at most 0.4 of the standard width wide and at
+// least 0.6 of it long. False for a standard width of 0.
+bool isUprightBar(std::int32_t width, std::int32_t length, std::int32_t standard);
+
+// In a vertical line, a box shaped as an upright bar right after a katakana
+// or ー reads ー when it was read as a sign or a kanji: heavy print faxed
+// leaves the long vowel a thick stem that reads 」, ⊥, Ⅰ or a box-drawing
+// line. Kana, Latin letters and digits stay as read. Horizontal lines are
+// left as they are. Returns how many boxes changed.
+int readUprightLongVowels(const TextLine* line, Recg* head, bool vertical);
+
 }  // namespace quvel::kestrun

@@ -1,6 +1,7 @@
-// Bars one pixel thick and strokes split off a letter: the size tests on a
-// table of boxes, a chosen line whose one-row long vowels were read as
-// kanji, and a vertical one with a stroke cut off its 記.
+// Bars one pixel thick, strokes split off a letter and upright long vowels:
+// the size tests on a table of boxes, a chosen line whose one-row long
+// vowels were read as kanji, a vertical one with a stroke cut off its 記,
+// and a vertical one whose long vowels' stems were read as signs.
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,16 @@ TEST(ThinBoxSizes, BarsAndSplitStrokes) {
       {isSplitStroke, 15, 6, 46, false},  // thicker than an eighth: a piece the box rules judge
       {isSplitStroke, 3, 3, 46, false},   // a dot, no stroke
       {isSplitStroke, 15, 3, 0, false},   // no standard width
+      // isUprightBar: width across the vertical line, then length along it
+      {isUprightBar, 16, 24, 40, true},   // a faxed long vowel's stem: 0.4 wide, 0.6 long
+      {isUprightBar, 17, 40, 40, false},  // wider: a letter's part or a bracket
+      {isUprightBar, 12, 23, 40, false},  // shorter: a stroke's piece
+      {isUprightBar, 12, 40, 0, false},   // no standard width
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.test(c.length, c.thickness, c.standard), c.expected)
-        << (c.test == isOnePixelBar ? "bar " : "stroke ") << c.length << " " << c.thickness;
+        << (c.test == isOnePixelBar ? "bar " : c.test == isSplitStroke ? "stroke " : "upright ") << c.length << " "
+        << c.thickness;
 }
 
 class OnePixelBarLine : public test::ChosenListTest {};
@@ -84,6 +91,33 @@ TEST_F(SplitStrokeLine, JoinsTheLetterItMeets) {
   EXPECT_EQ(boxes[2]->y2, 92);
   // Horizontal lines are left alone.
   EXPECT_EQ(joinSplitStrokes(line_, head(), false), 0);
+}
+
+class UprightLongVowelLine : public test::ChosenListTest {};
+
+TEST_F(UprightLongVowelLine, ReadsAStemAfterKatakanaAsTheLongVowel) {
+  // A vertical line of standard width 40, letters 40 high one under the
+  // other: the stems after パッケ and after ジ (thin and long) read ー, the
+  // wide 」 after ジ and the short stem after ケ stay, and so do a stem after
+  // a hiragana, a Latin l after katakana and the ー already read.
+  std::vector<Recg*> boxes = chosen(U"パ┃ケ⊥ジ」の丨ツｌーⅠ");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const int y = static_cast<int>(i) * 44;
+    place(boxes[i], 100, y, 140, y + 39);
+  }
+  place(boxes[1], 116, 44, 128, 83);    // ┃ after パ: a stem 12 x 40
+  place(boxes[3], 116, 132, 128, 150);  // ⊥ after ケ: only 19 long
+  place(boxes[5], 104, 220, 136, 259);  // 」 after ジ: 32 wide
+  place(boxes[7], 116, 308, 128, 347);  // 丨 after の
+  place(boxes[9], 116, 396, 128, 435);  // ｌ after ツ
+  place(boxes[10], 116, 440, 128, 479);  // ー
+  place(boxes[11], 115, 484, 129, 523);  // Ⅰ after ー: 15 x 40
+  EXPECT_EQ(readUprightLongVowels(line_, head(), true), 2);
+  EXPECT_EQ(reading(), sjis(U"パーケ⊥ジ」の丨ツｌーー"));
+  // Horizontal lines are left alone.
+  read(boxes[1], sjis(U"┃"), {0});
+  EXPECT_EQ(readUprightLongVowels(line_, head(), false), 0);
+  EXPECT_EQ(boxes[1]->codes[0], sjis(U"┃")[0]);
 }
 
 }  // namespace
