@@ -159,8 +159,9 @@ constexpr int kFaxDpi = 200;
 Degradation drawFaxDegradation(SeededRandom& rng, double emPx) { return drawScanDegradation(ScanKind::Fax, rng, emPx); }
 
 // Faxes of print a weight heavier keep more of their strokes and read
-// otherwise: the odd variants of a training face's fax-look samples are
-// printed one weight step heavier.
+// otherwise, and heavy scans of it close more counters: the odd variants
+// of a training face's fax-look and heavy-look samples are printed one
+// weight step heavier.
 int faxLookSteps(int variant) { return variant % 2 == 1 ? 1 : 0; }
 
 // Faxes of heavy print (black display weights, ink spread by the press)
@@ -239,6 +240,13 @@ SizeChoice drawLightSize(SeededRandom& rng) {
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), 300};
 }
 
+// Body text (8 to 13 pt) at 300 dpi scanned with a dark threshold over a
+// blur: strokes swell and counters close, as on a photocopier or scanner
+// set far too dark. Drawn as the page set's heavy scans are.
+Degradation drawHeavyDegradation(SeededRandom& rng, double emPx) {
+  return drawScanDegradation(ScanKind::Heavy, rng, emPx);
+}
+
 // How the samples of a plan are drawn: the training mix, or every sample
 // in one look (the template sets kept apart).
 struct SampleLook {
@@ -247,13 +255,13 @@ struct SampleLook {
   SizeChoice size(SeededRandom& rng, int variant, std::uint64_t bucketOffset) const {
     if (look == Look::Fax || look == Look::HeavyFax) return drawFaxSize(rng);
     if (look == Look::Blur) return drawBlurSize(rng);
-    if (look == Look::Light) return drawLightSize(rng);
+    if (look == Look::Light || look == Look::Heavy) return drawLightSize(rng);
     return drawSize(rng, variant, bucketOffset);
   }
   DrawDegradationFn drawFor(int variant) const {
     return look == Look::Light && variant % 2 == 1 ? drawLightTwiceDegradation : draw;
   }
-  enum class Look { Training, Fax, Blur, HeavyFax, Light } look = Look::Training;
+  enum class Look { Training, Fax, Blur, HeavyFax, Light, Heavy } look = Look::Training;
 };
 
 SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
@@ -261,6 +269,7 @@ SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
   if (plan.blurLook) return {drawBlurDegradation, true, SampleLook::Look::Blur};
   if (plan.heavyFaxLook) return {drawFaxDegradation, true, SampleLook::Look::HeavyFax};
   if (plan.lightLook) return {drawLightOnceDegradation, true, SampleLook::Look::Light};
+  if (plan.heavyLook) return {drawHeavyDegradation, true, SampleLook::Look::Heavy};
   return {trainingDegradationFn(isJapaneseScriptClass(cls)), false, SampleLook::Look::Training};
 }
 
@@ -411,7 +420,7 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
                   (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") +
-                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + (plan.lightLook ? " light-look" : "") + "\n";
+                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + (plan.lightLook ? " light-look" : "") + (plan.heavyLook ? " heavy-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -522,7 +531,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.classes = classes.size();
 
   const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
-                        options.faxLook, options.blurLook, options.heavyFaxLook, options.lightLook};
+                        options.faxLook, options.blurLook, options.heavyFaxLook, options.lightLook, options.heavyLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

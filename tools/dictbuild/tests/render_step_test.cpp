@@ -369,6 +369,28 @@ TEST(RenderScanKindsTest, LightLookSamplesAreGrownLightPrint) {
   }
 }
 
+// A heavy-look store is body text at 300 dpi scanned as the page set's
+// heavy scans are (blurred, thresholded dark), every variant degraded and
+// every odd one printed a weight step heavier.
+TEST(RenderScanKindsTest, HeavyLookSamplesAreSwollenPrint) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  SamplePlan plan;
+  plan.variants = 4;
+  plan.pairSamples = 0;
+  plan.heavyLook = true;
+  const std::vector<SampleRecord> samples = oneFaceSamples(std::move(face), plan, 0x8ABF);  // 漢
+  ASSERT_GE(samples.size(), 4u);
+  for (const SampleRecord& s : samples) {
+    SCOPED_TRACE(int(s.variant));
+    const Degradation& d = s.degradation;
+    EXPECT_EQ(s.dpi, 300);
+    EXPECT_GE(d.blurTenths, 8);
+    EXPECT_LE(d.threshold, 80);
+    EXPECT_FALSE(d.fax);
+    EXPECT_EQ(d.emboldened(), s.variant % 2 == 1);
+  }
+}
+
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those
