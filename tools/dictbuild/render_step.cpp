@@ -159,9 +159,8 @@ constexpr int kFaxDpi = 200;
 Degradation drawFaxDegradation(SeededRandom& rng, double emPx) { return drawScanDegradation(ScanKind::Fax, rng, emPx); }
 
 // Faxes of print a weight heavier keep more of their strokes and read
-// otherwise, and heavy scans of it close more counters: the odd variants
-// of a training face's fax-look and heavy-look samples are printed one
-// weight step heavier.
+// otherwise: the odd variants of a training face's fax-look samples are
+// printed one weight step heavier.
 int faxLookSteps(int variant) { return variant % 2 == 1 ? 1 : 0; }
 
 // Faxes of heavy print (black display weights, ink spread by the press)
@@ -182,10 +181,31 @@ int heavyFaxLookSteps(const FontFile& file, int variant) {
   }
 }
 
-PrintWeight lookWeight(const FontFile& file, int variant, bool heavy) {
+// Heavy scans of print heavier than body text (black weights, ink spread
+// by the press) swell its kanji into blots that a heavy scan of the face's
+// own weight never shows, and these are the pages the data folder's
+// templates read worst. Of every four heavy-look variants of a training
+// face one is printed a weight step heavier, one three steps, one at the
+// face's weight and one two steps heavier, so that a store of two variants
+// holds the heavier prints (bold masters, already a step beyond Bold, at
+// most two steps).
+constexpr std::array<int, 4> kHeavyLookSteps{1, 3, 0, 2};
+constexpr int kHeavyLookBoldMaxSteps = 2;
+
+int heavyLookSteps(const FontFile& file, int variant) {
+  const int steps = kHeavyLookSteps[static_cast<std::size_t>(variant) % kHeavyLookSteps.size()];
+  return file.key.ends_with("-bold") ? std::min(steps, kHeavyLookBoldMaxSteps) : steps;
+}
+
+// The weights of the looks kept apart.
+enum class ApartWeight { Fax, HeavyFax, Heavy };
+
+PrintWeight lookWeight(const FontFile& file, int variant, ApartWeight kind) {
   PrintWeight weight;
   if (!isTrainingRole(file.role)) return weight;
-  const int steps = heavy ? heavyFaxLookSteps(file, variant) : faxLookSteps(variant);
+  const int steps = kind == ApartWeight::HeavyFax ? heavyFaxLookSteps(file, variant)
+                    : kind == ApartWeight::Heavy  ? heavyLookSteps(file, variant)
+                                                  : faxLookSteps(variant);
   if (steps == 0) return weight;
   const StemGrowth step = weightStep(file);
   weight.embolden = StemGrowth{step.x * steps, step.y * steps};
@@ -258,6 +278,9 @@ struct SampleLook {
     if (look == Look::Light || look == Look::Heavy) return drawLightSize(rng);
     return drawSize(rng, variant, bucketOffset);
   }
+  ApartWeight weightKind() const {
+    return look == Look::HeavyFax ? ApartWeight::HeavyFax : look == Look::Heavy ? ApartWeight::Heavy : ApartWeight::Fax;
+  }
   DrawDegradationFn drawFor(int variant) const {
     return look == Look::Light && variant % 2 == 1 ? drawLightTwiceDegradation : draw;
   }
@@ -326,7 +349,7 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
     // Light print is drawn at the face's weight: its growth already makes
     // every other variant heavier.
     const PrintWeight weight = look.look == SampleLook::Look::Light ? PrintWeight{}
-                               : look.apart ? lookWeight(face.file(), v, look.look == SampleLook::Look::HeavyFax)
+                               : look.apart ? lookWeight(face.file(), v, look.weightKind())
                                             : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
