@@ -6,35 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/readpage/tests/one_bit_picture.h"
+
 namespace quvel::readpage {
 namespace {
 
-// A 1-bit picture of `dpi` dots per inch, rows padded to four bytes, with
-// filled rectangles drawn into it.
-class Bitmap {
- public:
-  Bitmap(int width, int height, int dpi)
-      : bytesPerRow_((width + 31) / 32 * 4), bits_(static_cast<std::size_t>(bytesPerRow_) * height, 0) {
-    record_.pixels = bits_.data();
-    record_.width = width;
-    record_.bytesPerRow = bytesPerRow_;
-    record_.height = height;
-    record_.bitsPerPixel = 1;
-    record_.xResolution = record_.yResolution = static_cast<std::int16_t>(dpi);
-  }
-  void fill(int x0, int y0, int w, int h) {
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) bits_[index(y, x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  CPICT_INFO& record() { return record_; }
-
- private:
-  std::size_t index(int y, int i) const { return static_cast<std::size_t>(y) * bytesPerRow_ + i; }
-  int bytesPerRow_;
-  std::vector<std::uint8_t> bits_;
-  CPICT_INFO record_;
-};
+using fixtures::Bitmap;
 
 // Cells of an em of 44 pixels at 300 dpi (10.5 pt), each a square ring
 // whose walls are `stroke` pixels thick, scaled to `dpi`; the page's width
