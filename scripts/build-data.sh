@@ -50,9 +50,9 @@ fi
 # A folder that does not exist adds nothing. The code of the index step
 # (scripts/index-files.txt) is left out: scripts/index-data.sh, run last,
 # has a stamp of its own, and then builds the fax-look, blurred-look,
-# heavy-fax and light-print sets in the data folder's subfolders "fax",
-# "blur", "faxheavy" and "light" (scripts/build-fax-data.sh, each with its
-# own stamp).
+# heavy-fax, light-print and swollen-print sets in the data folder's
+# subfolders "fax", "blur", "faxheavy", "light" and "heavy"
+# (scripts/build-fax-data.sh, each with its own stamp).
 listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
 if [ -f "$listed" ]; then
   mapfile -t folders < "$listed"
@@ -108,7 +108,7 @@ mkdir -p "$data" "$work"
 rm -f "$stamp"
 # The look sets link to this folder's files: a rebuild that stops half-way
 # must not leave them beside half-new files.
-rm -rf "$data/fax" "$data/blur" "$data/faxheavy"
+rm -rf "$data/fax" "$data/blur" "$data/faxheavy" "$data/light" "$data/heavy"
 start=$SECONDS
 step() {
   local name="$1" began=$SECONDS

@@ -18,9 +18,12 @@
 # weights is drawn), normally in DATA_DIR/faxheavy. With --light-look it
 # builds the set for light print (dictbuild render --light-look: body text
 # at 300 dpi broken by a low threshold, grown by one pixel or two as
-# readpage grows such pages), normally in DATA_DIR/light.
+# readpage grows such pages), normally in DATA_DIR/light. With --heavy-look
+# it builds the set for swollen print (dictbuild render --heavy-look: body
+# text at 300 dpi blurred and thresholded dark, every other variant a weight
+# step heavier), normally in DATA_DIR/heavy.
 #
-# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look | --heavy-fax-look | --light-look]
+# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look | --heavy-fax-look | --light-look | --heavy-look]
 #   DICTBUILD  the dictbuild program (a Release build)
 #   DATA_DIR   the finished data folder (scripts/build-data.sh)
 #   FAX_DIR    the folder to build, normally DATA_DIR/fax
@@ -28,6 +31,7 @@
 #   --blur-look  samples drawn as blurred small print instead of faxes
 #   --heavy-fax-look  faxes of print up to three weight steps heavier
 #   --light-look  light print grown by one or two pixels
+#   --heavy-look  print swollen by a dark threshold over a blur
 # QUVEL_DATA_THREADS=N runs every step on N worker threads.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -43,6 +47,7 @@ for option in "$@"; do
     --blur-look) look=blur ;;
     --heavy-fax-look) look=heavy-fax ;;
     --light-look) look=light ;;
+    --heavy-look) look=heavy ;;
     *) echo "build-fax-data: unknown option $option" >&2; exit 2 ;;
   esac
 done

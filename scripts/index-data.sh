@@ -6,8 +6,9 @@
 # hash of the set's stamp, the index code and this script, so a change of
 # the index code reruns only this step, never the training. Then it builds
 # the fax-look set in the subfolder "fax", the blurred-look set in "blur",
-# the heavy-fax set in "faxheavy" and the light-print set in "light"
-# (scripts/build-fax-data.sh), which skips each when it is up to date.
+# the heavy-fax set in "faxheavy", the light-print set in "light" and the
+# swollen-print set in "heavy" (scripts/build-fax-data.sh), which skips each
+# when it is up to date.
 #
 # Usage: scripts/index-data.sh DICTBUILD DATA_DIR [--reduced]
 #   --reduced  the look sets' fewer samples, as the data folder's
@@ -37,6 +38,7 @@ build_look_sets() {
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/blur" $reduced --blur-look
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/faxheavy" $reduced --heavy-fax-look
   "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/light" $reduced --light-look
+  "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/heavy" $reduced --heavy-look
 }
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
    && [ -f "$data/brevik10purplelv.idx" ] \

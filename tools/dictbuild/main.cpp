@@ -159,11 +159,13 @@ int commandRender(Args args) {
          r.heavyFaxLook);
   o.flag("--light-look", "every training sample light print at 300 dpi, grown by one or two pixels (a set kept apart)",
          r.lightLook);
+  o.flag("--heavy-look", "every training sample a heavy scan at 300 dpi, every other variant a step heavier (a set kept apart)",
+         r.heavyLook);
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
-  if (int(r.faxLook) + int(r.blurLook) + int(r.heavyFaxLook) + int(r.lightLook) > 1) {
-    return fail("--fax-look, --blur-look, --heavy-fax-look and --light-look draw different sets: name one");
+  if (int(r.faxLook) + int(r.blurLook) + int(r.heavyFaxLook) + int(r.lightLook) + int(r.heavyLook) > 1) {
+    return fail("--fax-look, --blur-look, --heavy-fax-look, --light-look and --heavy-look draw different sets: name one");
   }
   ProgressReport progress;
   r.progress = [&progress](std::size_t done, std::size_t total) {

@@ -181,10 +181,31 @@ int heavyFaxLookSteps(const FontFile& file, int variant) {
   }
 }
 
-PrintWeight lookWeight(const FontFile& file, int variant, bool heavy) {
+// Heavy scans of print heavier than body text (black weights, ink spread
+// by the press) swell its kanji into blots that a heavy scan of the face's
+// own weight never shows, and these are the pages the data folder's
+// templates read worst. Of every four heavy-look variants of a training
+// face one is printed a weight step heavier, one three steps, one at the
+// face's weight and one two steps heavier, so that a store of two variants
+// holds the heavier prints (bold masters, already a step beyond Bold, at
+// most two steps).
+constexpr std::array<int, 4> kHeavyLookSteps{1, 3, 0, 2};
+constexpr int kHeavyLookBoldMaxSteps = 2;
+
+int heavyLookSteps(const FontFile& file, int variant) {
+  const int steps = kHeavyLookSteps[static_cast<std::size_t>(variant) % kHeavyLookSteps.size()];
+  return file.key.ends_with("-bold") ? std::min(steps, kHeavyLookBoldMaxSteps) : steps;
+}
+
+// The weights of the looks kept apart.
+enum class ApartWeight { Fax, HeavyFax, Heavy };
+
+PrintWeight lookWeight(const FontFile& file, int variant, ApartWeight kind) {
   PrintWeight weight;
   if (!isTrainingRole(file.role)) return weight;
-  const int steps = heavy ? heavyFaxLookSteps(file, variant) : faxLookSteps(variant);
+  const int steps = kind == ApartWeight::HeavyFax ? heavyFaxLookSteps(file, variant)
+                    : kind == ApartWeight::Heavy  ? heavyLookSteps(file, variant)
+                                                  : faxLookSteps(variant);
   if (steps == 0) return weight;
   const StemGrowth step = weightStep(file);
   weight.embolden = StemGrowth{step.x * steps, step.y * steps};
@@ -239,6 +260,13 @@ SizeChoice drawLightSize(SeededRandom& rng) {
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), 300};
 }
 
+// Body text (8 to 13 pt) at 300 dpi scanned with a dark threshold over a
+// blur: strokes swell and counters close, as on a photocopier or scanner
+// set far too dark. Drawn as the page set's heavy scans are.
+Degradation drawHeavyDegradation(SeededRandom& rng, double emPx) {
+  return drawScanDegradation(ScanKind::Heavy, rng, emPx);
+}
+
 // How the samples of a plan are drawn: the training mix, or every sample
 // in one look (the template sets kept apart).
 struct SampleLook {
@@ -247,13 +275,16 @@ struct SampleLook {
   SizeChoice size(SeededRandom& rng, int variant, std::uint64_t bucketOffset) const {
     if (look == Look::Fax || look == Look::HeavyFax) return drawFaxSize(rng);
     if (look == Look::Blur) return drawBlurSize(rng);
-    if (look == Look::Light) return drawLightSize(rng);
+    if (look == Look::Light || look == Look::Heavy) return drawLightSize(rng);
     return drawSize(rng, variant, bucketOffset);
+  }
+  ApartWeight weightKind() const {
+    return look == Look::HeavyFax ? ApartWeight::HeavyFax : look == Look::Heavy ? ApartWeight::Heavy : ApartWeight::Fax;
   }
   DrawDegradationFn drawFor(int variant) const {
     return look == Look::Light && variant % 2 == 1 ? drawLightTwiceDegradation : draw;
   }
-  enum class Look { Training, Fax, Blur, HeavyFax, Light } look = Look::Training;
+  enum class Look { Training, Fax, Blur, HeavyFax, Light, Heavy } look = Look::Training;
 };
 
 SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
@@ -261,6 +292,7 @@ SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
   if (plan.blurLook) return {drawBlurDegradation, true, SampleLook::Look::Blur};
   if (plan.heavyFaxLook) return {drawFaxDegradation, true, SampleLook::Look::HeavyFax};
   if (plan.lightLook) return {drawLightOnceDegradation, true, SampleLook::Look::Light};
+  if (plan.heavyLook) return {drawHeavyDegradation, true, SampleLook::Look::Heavy};
   return {trainingDegradationFn(isJapaneseScriptClass(cls)), false, SampleLook::Look::Training};
 }
 
@@ -317,7 +349,7 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
     // Light print is drawn at the face's weight: its growth already makes
     // every other variant heavier.
     const PrintWeight weight = look.look == SampleLook::Look::Light ? PrintWeight{}
-                               : look.apart ? lookWeight(face.file(), v, look.look == SampleLook::Look::HeavyFax)
+                               : look.apart ? lookWeight(face.file(), v, look.weightKind())
                                             : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
@@ -411,7 +443,7 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
                   (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") +
-                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + (plan.lightLook ? " light-look" : "") + "\n";
+                  (plan.heavyFaxLook ? " heavy-fax-look" : "") + (plan.lightLook ? " light-look" : "") + (plan.heavyLook ? " heavy-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -522,7 +554,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.classes = classes.size();
 
   const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
-                        options.faxLook, options.blurLook, options.heavyFaxLook, options.lightLook};
+                        options.faxLook, options.blurLook, options.heavyFaxLook, options.lightLook, options.heavyLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

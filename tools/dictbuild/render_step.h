@@ -51,6 +51,11 @@ struct RenderOptions {
   // broken by a low threshold and then grown as the page reader grows such
   // pages: the store of a set kept apart for light print.
   bool lightLook = false;
+  // Every sample drawn as a heavy scan of body text at 300 dpi (a dark
+  // threshold over blurred print, strokes swollen until counters close),
+  // every other variant of a training face printed a weight step heavier:
+  // the store of a set kept apart for swollen print.
+  bool heavyLook = false;
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -72,6 +77,7 @@ struct SamplePlan {
   bool blurLook = false;
   bool heavyFaxLook = false;
   bool lightLook = false;
+  bool heavyLook = false;
 };
 
 // The samples of one class in every face (faces in store order), and what

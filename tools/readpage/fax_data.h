@@ -19,6 +19,9 @@ inline constexpr const char* kHeavyFaxDataSubfolder = "faxheavy";
 // The same for the set drawn as light print grown by one or two pixels
 // (light_print.h), as readpage grows such pages before reading them.
 inline constexpr const char* kLightDataSubfolder = "light";
+// The same for the set drawn as print swollen by a dark threshold over a
+// blur (swollen_print.h), at 300 dpi.
+inline constexpr const char* kHeavyDataSubfolder = "heavy";
 // Written last by scripts/build-fax-data.sh: a folder without it was not
 // finished.
 inline constexpr const char* kFaxDataStamp = ".build-stamp";

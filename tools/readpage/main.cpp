@@ -23,6 +23,7 @@
 #include "tools/readpage/page_look.h"
 #include "tools/readpage/page_reader.h"
 #include "tools/readpage/process_heap.h"
+#include "tools/readpage/swollen_print.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ constexpr const char* kUsage =
     "               strokes a low threshold broke are read with the data\n"
     "               folder's subfolder \"light\" when it holds a finished set\n"
     "               (templates drawn as such print, grown as the page is)\n"
+    "  --no-heavy-data  read swollen print with --data: without it, pages\n"
+    "               whose strokes a dark threshold swelled are read with the\n"
+    "               data folder's subfolder \"heavy\" when it holds a\n"
+    "               finished set (templates drawn as such print)\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -106,6 +111,7 @@ struct Options {
   bool noBlurData = false;
   bool noHeavyFaxData = false;
   bool noLightData = false;
+  bool noHeavyData = false;
   std::vector<std::string> images;
 };
 
@@ -151,6 +157,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (a == "--no-light-data") {
       o.noLightData = true;
+      continue;
+    }
+    if (a == "--no-heavy-data") {
+      o.noHeavyData = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -215,10 +225,10 @@ fs::path lookDataOf(bool skip, const fs::path& data, const char* subfolder) {
 
 // The template sets kept apart for pages of a look (empty: none).
 struct LookSets {
-  fs::path fax, blur, heavyFax, light;
+  fs::path fax, blur, heavyFax, light, heavy;
 };
 
-enum class SetLook { Plain, Fax, Blur, HeavyFax, Light };
+enum class SetLook { Plain, Fax, Blur, HeavyFax, Light, Heavy };
 
 // The engine of one worker, started on the data folder its first page
 // needs. The engine holds one set per process, and a process that read
@@ -236,6 +246,7 @@ class WorkerEngine {
   bool hasBlurData() const { return !looks_.blur.empty(); }
   bool hasHeavyFaxData() const { return !looks_.heavyFax.empty(); }
   bool hasLightData() const { return !looks_.light.empty(); }
+  bool hasHeavyData() const { return !looks_.heavy.empty(); }
 
   // The look whose folder a page of `look` is read with (Plain when the
   // look has no set of its own).
@@ -257,6 +268,7 @@ class WorkerEngine {
     if (look == SetLook::Blur && hasBlurData()) return looks_.blur;
     if (look == SetLook::HeavyFax && hasHeavyFaxData()) return looks_.heavyFax;
     if (look == SetLook::Light && hasLightData()) return looks_.light;
+    if (look == SetLook::Heavy && hasHeavyData()) return looks_.heavy;
     return data_;
   }
 
@@ -275,9 +287,9 @@ PageOutcome failedOutcome(std::string why) {
   return outcome;
 }
 
-// The template set a page is read with: the look is measured only when
-// its set is there.
-SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
+// The template set a page whose strokes measured `strokes` is read with:
+// the look is measured only when its set is there.
+SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture, const StrokeMeasure& strokes) {
   if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
     const FaxLook fax = pageFaxLook(picture);
     const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
@@ -286,6 +298,15 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
     // horizontal strokes still reads better with the fax set.
     const bool gone = fax == FaxLook::StrokesGone || fax == FaxLook::HeavyStrokesGone;
     if (gone && engine.hasFaxData()) return SetLook::Fax;
+  }
+  // Swollen print reads better with its own set than with the blurred
+  // look's, which a swollen page of low resolution may measure too. A page
+  // whose rows pair was enlarged from a coarser scan: its strokes are as
+  // wide as the enlargement made them, not swollen, and the set's
+  // templates read it far worse.
+  if (engine.hasHeavyData() && readsWithHeavySet(picture, strokes) &&
+      measurePageLook(picture).pairedRows < kPairedRowPage) {
+    return SetLook::Heavy;
   }
   if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {
     return SetLook::Plain;
@@ -296,8 +317,7 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
 // Grows the strokes of a page of light print by a pixel, and by a second
 // one when they were broken into dots: not those of a page received as a
 // fax, whose strokes are thin because its resolution is.
-LightGrowth growLightPrint(CPICT_INFO& picture) {
-  const StrokeMeasure strokes = measureStrokes(picture);
+LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes) {
   if (!isLightPrint(strokes, picture.xResolution)) return {};
   if (measurePageLook(picture).pairedRows >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
@@ -311,9 +331,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  SetLook look = lookOf(*engine, picture.record());
+  const StrokeMeasure strokes = measureStrokes(picture.record());
+  SetLook look = lookOf(*engine, picture.record(), strokes);
   if (look == SetLook::Plain) {
-    const LightGrowth grown = growLightPrint(picture.record());
+    const LightGrowth grown = growLightPrint(picture.record(), strokes);
     if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   const int set = int(engine->setOf(look));
@@ -405,7 +426,8 @@ int main(int argc, char** argv) {
   }
   const LookSets looks{faxDataOf(o, data), lookDataOf(o.noBlurData, data, kBlurDataSubfolder),
                        lookDataOf(o.noHeavyFaxData, data, kHeavyFaxDataSubfolder),
-                       lookDataOf(o.noLightData, data, kLightDataSubfolder)};
+                       lookDataOf(o.noLightData, data, kLightDataSubfolder),
+                       lookDataOf(o.noHeavyData, data, kHeavyDataSubfolder)};
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
     std::string why;

@@ -369,6 +369,43 @@ TEST(RenderScanKindsTest, LightLookSamplesAreGrownLightPrint) {
   }
 }
 
+// A heavy-look store is body text at 300 dpi scanned as the page set's
+// heavy scans are (blurred, thresholded dark), every variant degraded and
+// of every four three printed heavier (one, three and two weight steps),
+// the third at the face's weight; a bold master goes at most two steps
+// beyond. A step of ipa-gothic widens stems by 48 and horizontal strokes
+// by 54 thousandths of an em.
+TEST(RenderScanKindsTest, HeavyLookSamplesAreSwollenPrint) {
+  struct Case {
+    const char* face;
+    std::array<int, 4> steps;  // per variant
+    int stepY;                 // a step's growth of horizontal strokes; 0: not checked
+  };
+  for (const Case& c : {Case{"ipa-gothic", {1, 3, 0, 2}, 54}, Case{"noto-sans-bold", {1, 2, 0, 2}, 0}}) {
+    SCOPED_TRACE(c.face);
+    REQUIRE_FACE(face, c.face);
+    SamplePlan plan;
+    plan.variants = 4;
+    plan.pairSamples = 0;
+    plan.heavyLook = true;
+    const std::vector<SampleRecord> samples = oneFaceSamples(std::move(face), plan, 0x8ABF);  // 漢
+    ASSERT_EQ(samples.size(), 4u);  // one per variant
+    const Degradation& oneStep = samples[0].degradation;
+    ASSERT_GT(oneStep.emboldenX, 0);
+    if (c.stepY != 0) EXPECT_EQ(oneStep.emboldenY, c.stepY);
+    for (const SampleRecord& s : samples) {
+      SCOPED_TRACE(int(s.variant));
+      const Degradation& d = s.degradation;
+      EXPECT_EQ(s.dpi, 300);
+      EXPECT_GE(d.blurTenths, 8);
+      EXPECT_LE(d.threshold, 80);
+      EXPECT_FALSE(d.fax);
+      EXPECT_EQ(d.emboldenX, oneStep.emboldenX * c.steps[s.variant]);
+      EXPECT_EQ(d.emboldenY, oneStep.emboldenY * c.steps[s.variant]);
+    }
+  }
+}
+
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those

@@ -7,32 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/readpage/tests/one_bit_picture.h"
+
 namespace quvel::readpage {
 namespace {
 
-// A 1-bit picture drawn pixel by pixel, rows padded to four bytes.
-class Bitmap {
- public:
-  Bitmap(int width, int height, int dpi)
-      : bytesPerRow_((width + 31) / 32 * 4), bits_(static_cast<std::size_t>(bytesPerRow_) * height, 0) {
-    record_.pixels = bits_.data();
-    record_.width = width;
-    record_.bytesPerRow = bytesPerRow_;
-    record_.height = height;
-    record_.bitsPerPixel = 1;
-    record_.xResolution = record_.yResolution = static_cast<std::int16_t>(dpi);
-  }
-  void set(int x, int y) { bits_[index(y, x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
-  bool black(int x, int y) const { return (bits_[index(y, x / 8)] >> (7 - x % 8)) & 1; }
-  std::uint8_t& byte(int y, int i) { return bits_[index(y, i)]; }
-  CPICT_INFO& record() { return record_; }
-
- private:
-  std::size_t index(int y, int i) const { return static_cast<std::size_t>(y) * bytesPerRow_ + i; }
-  int bytesPerRow_;
-  std::vector<std::uint8_t> bits_;
-  CPICT_INFO record_;
-};
+using fixtures::Bitmap;
 
 // Rows of glyph-like cells 44 pixels wide (10.5 pt at 300 dpi): two stems
 // and three horizontal strokes `stroke` pixels thick. Light print keeps

@@ -59,31 +59,32 @@ TEST(ReadpageProgram, AMissingDataFolderIsNamedAndNothingIsRead) {
   }
 }
 
-// The data folder's fax-look and heavy-fax sets are looked at unless a fax
-// folder is named or they are switched off; an unfinished one is named and
-// the run goes on with the main set.
+// The data folder's fax-look, heavy-fax and swollen-print sets are looked
+// at unless a fax folder is named or they are switched off; an unfinished
+// one is named and the run goes on with the main set.
 TEST(ReadpageProgram, TheFaxLookSetsAreFoundOrNamedOrSwitchedOff) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / ("readpage-fax-set-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "SysCharSpec.csp").put('\n');
-  for (const char* set : {"fax", "faxheavy"}) {
+  for (const char* set : {"fax", "faxheavy", "heavy"}) {
     fs::create_directories(dir / "data" / set);
     fs::create_symlink("../SysCharSpec.csp", dir / "data" / set / "SysCharSpec.csp");  // no stamp: unfinished
   }
   const std::string data = (dir / "data").string(), page = (dir / "missing.png").string();
   struct Case {
     std::vector<std::string> args;
-    bool faxWarned, heavyWarned;
+    bool faxWarned, heavyWarned, swollenWarned;
   };
   const Case cases[] = {
-      {{"--data", data, page}, true, true},
-      {{"--data", data, "--no-fax-data", page}, false, true},
-      {{"--no-fax-data", "--data", data, page}, false, true},
-      {{"--data", data, "--fax-data", data + "/fax", page}, false, true},
-      {{"--data", data, "--no-heavy-fax-data", page}, true, false},
-      {{"--no-heavy-fax-data", "--no-fax-data", "--data", data, page}, false, false},
+      {{"--data", data, page}, true, true, true},
+      {{"--data", data, "--no-fax-data", page}, false, true, true},
+      {{"--no-fax-data", "--data", data, page}, false, true, true},
+      {{"--data", data, "--fax-data", data + "/fax", page}, false, true, true},
+      {{"--data", data, "--no-heavy-fax-data", page}, true, false, true},
+      {{"--no-heavy-fax-data", "--no-fax-data", "--data", data, page}, false, false, true},
+      {{"--data", data, "--no-heavy-data", page}, true, true, false},
   };
   for (const Case& c : cases) {
     const ProgramRun r = runProgram(c.args);
@@ -91,10 +92,12 @@ TEST(ReadpageProgram, TheFaxLookSetsAreFoundOrNamedOrSwitchedOff) {
     EXPECT_NE(r.err.find(page + ": does not exist"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(data + "/fax is unfinished") != std::string::npos, c.faxWarned) << r.err;
     EXPECT_EQ(r.err.find(data + "/faxheavy is unfinished") != std::string::npos, c.heavyWarned) << r.err;
+    EXPECT_EQ(r.err.find(data + "/heavy is unfinished") != std::string::npos, c.swollenWarned) << r.err;
   }
   const std::string help = runProgram({"--help"}).out;
   EXPECT_NE(help.find("--no-fax-data"), std::string::npos);
   EXPECT_NE(help.find("--no-heavy-fax-data"), std::string::npos);
+  EXPECT_NE(help.find("--no-heavy-data"), std::string::npos);
   fs::remove_all(dir);
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// Swollen print: a page scanned with a threshold so dark, or printed so
+// heavy, that its strokes swell into blots and the counters of its kanji
+// close. The data folder's templates, drawn mostly from print of the faces'
+// own weights, read such pages far worse than templates drawn as swollen
+// print themselves (the data folder's subfolder "heavy").
+//   - swollenStrokeWidth: the mean width of a 1-bit page's strokes, solid
+//     areas left out.
+//   - readsWithHeavySet: whether a page's strokes are that swollen.
+//
+// Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
+// bytes, top row first, bit 7 the leftmost pixel, a set bit black.
+
+#include "platform/imageio/cpict_info.h"
+#include "tools/readpage/light_print.h"
+
+namespace quvel::readpage {
+
+// Black areas wider than this every way are no strokes (photographs,
+// filled boxes, an edge band): millimetres, well above the widest stroke
+// of swollen body text (about 1.5 mm).
+inline constexpr double kSolidAreaMm = 3.0;
+
+// Every this many rows one is measured: the width is a mean over the page,
+// and a row in two holds ink enough for it.
+inline constexpr int kSwollenRowStep = 2;
+
+// Strokes at least this wide at kStrokeWidthDpi are swollen print
+// (swollenStrokeWidth). Body text of regular to bold faces, heavy scans
+// of it included, measures about 4 to 11; print two or three weight steps
+// heavier than its face, and heavy scans of such print, 12 to 17, and
+// reads better with the swollen-print set. Print of a weight or two
+// heavier measures 10 to 14 and reads about as well with either set.
+inline constexpr double kSwollenStrokeWidth = 12.0;
+
+// Pages whose strokes measure narrower than this by light_print.h's
+// measure (StrokeMeasure::width at kStrokeWidthDpi) are not measured
+// again: no page seen under it was swollen (those measure 5 and more).
+// Photographs measure wide by that measure and narrow by this one.
+inline constexpr double kSwollenMinRunWidth = 4.5;
+
+// The mean, over the black pixels of every kSwollenRowStep-th row, of the
+// shorter of the black runs through the pixel along its row and its
+// column, in pixels at kStrokeWidthDpi; pixels whose shorter run is wider
+// than kSolidAreaMm are left out. 0 for a picture that is not 1-bit, has
+// no resolution or has no such pixel.
+double swollenStrokeWidth(const CPICT_INFO& picture);
+
+// True when a page of `picture`, whose strokes measured `strokes`
+// (measureStrokes), is swollen print: wide enough by that measure to be
+// measured again (kSwollenMinRunWidth), and at least kSwollenStrokeWidth
+// wide by swollenStrokeWidth.
+bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes);
+
+}  // namespace quvel::readpage

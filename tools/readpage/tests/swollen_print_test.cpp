@@ -1,0 +1,85 @@
+#include "tools/readpage/swollen_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tools/readpage/tests/one_bit_picture.h"
+
+namespace quvel::readpage {
+namespace {
+
+using fixtures::Bitmap;
+
+// Cells of an em of 44 pixels at 300 dpi (10.5 pt), each a square ring
+// whose walls are `stroke` pixels thick, scaled to `dpi`; the page's width
+// is odd so that its last byte holds padding.
+Bitmap ringPage(int stroke, int dpi) {
+  const int em = 44 * dpi / 300, wall = stroke * dpi / 300;
+  Bitmap page(12 * em + 3, 8 * em, dpi);
+  for (int row = 0; row < 8; ++row) {
+    for (int c = 0; c < 12; ++c) {
+      const int x = c * em + 2, y = row * em + 2, side = em - 4;
+      page.fill(x, y, side, wall);
+      page.fill(x, y + side - wall, side, wall);
+      page.fill(x, y, wall, side);
+      page.fill(x + side - wall, y, wall, side);
+    }
+  }
+  return page;
+}
+
+// Walls as long as the ring's side: nearly every pixel's shorter run is
+// the wall's thickness, the corners' a little more.
+TEST(SwollenPrintTest, StrokeWidthIsTheWallThicknessAtThreeHundredDpi) {
+  struct Case {
+    int stroke, dpi;
+  };
+  for (const Case c : {Case{3, 300}, Case{8, 300}, Case{14, 300}, Case{8, 200}, Case{14, 400}}) {
+    SCOPED_TRACE(testing::Message() << c.stroke << " px at " << c.dpi << " dpi");
+    Bitmap page = ringPage(c.stroke, c.dpi);
+    // The wall as drawn, in pixels at 300 dpi.
+    const double wall = (c.stroke * c.dpi / 300) * 300.0 / c.dpi;
+    const double width = swollenStrokeWidth(page.record());
+    EXPECT_GE(width, wall);
+    EXPECT_LE(width, wall * 1.3);
+  }
+}
+
+// A filled block wider than 3 mm every way is no stroke: it leaves the
+// width of the strokes beside it as it was.
+TEST(SwollenPrintTest, SolidAreasAreLeftOut) {
+  Bitmap page = ringPage(3, 300);
+  const double strokes = swollenStrokeWidth(page.record());
+  Bitmap withPhoto = ringPage(3, 300);
+  withPhoto.fill(100, 100, 200, 200);
+  EXPECT_NEAR(swollenStrokeWidth(withPhoto.record()), strokes, 0.35);
+}
+
+// Rings of 14-pixel walls are swollen, of 8-pixel walls not; a page
+// whose first measure is narrow is not measured again, and a picture
+// without resolution, without ink or not 1-bit never is swollen.
+TEST(SwollenPrintTest, OnlyWideStrokesReadWithTheHeavySet) {
+  Bitmap heavy = ringPage(14, 300);
+  Bitmap bold = ringPage(8, 300);
+  EXPECT_TRUE(readsWithHeavySet(heavy.record(), measureStrokes(heavy.record())));
+  EXPECT_FALSE(readsWithHeavySet(bold.record(), measureStrokes(bold.record())));
+  StrokeMeasure narrow = measureStrokes(heavy.record());
+  narrow.width = kSwollenMinRunWidth - 0.1;
+  EXPECT_FALSE(readsWithHeavySet(heavy.record(), narrow));
+
+  Bitmap blank(200, 200, 300);
+  EXPECT_EQ(swollenStrokeWidth(blank.record()), 0);
+  Bitmap noDpi = ringPage(14, 300);
+  noDpi.record().xResolution = 0;
+  EXPECT_EQ(swollenStrokeWidth(noDpi.record()), 0);
+  EXPECT_FALSE(readsWithHeavySet(noDpi.record(), measureStrokes(heavy.record())));
+  Bitmap grey = ringPage(14, 300);
+  grey.record().bitsPerPixel = 8;
+  EXPECT_EQ(swollenStrokeWidth(grey.record()), 0);
+}
+
+}  // namespace
+}  // namespace quvel::readpage
