@@ -28,7 +28,7 @@ bool stopCode(std::uint16_t c) { return c == sj::kIdeoStop || c == sj::kIdeoComm
 // What a swollen 。 reads as: its ring filled to a blob (・ ．), cut
 // with a part of the letter before it as a mark of its own (゛ ゜ ￠), or
 // a ring still open whose left side the cut made straight (Ｄ) or left
-// round (° Ｏ ｏ).
+// round (° Ｏ ｏ), or one with a shred of the letter left on it (№ э).
 constexpr std::uint16_t kVoicedMark = 0x814A;  // ゛
 constexpr std::uint16_t kCentSign = 0x8191;    // ￠
 constexpr std::uint16_t kAcute = 0x814C;       // ´
@@ -36,9 +36,12 @@ constexpr std::uint16_t kDegree = 0x818B;      // °
 constexpr std::uint16_t kWideD = 0x8263;       // Ｄ
 constexpr std::uint16_t kWideO = 0x826E;       // Ｏ
 constexpr std::uint16_t kWideSmallO = 0x828F;  // ｏ
+constexpr std::uint16_t kNumero = 0x8782;      // №
+constexpr std::uint16_t kCyrillicE = 0x848F;   // э
 bool filledStopCode(std::uint16_t c) {
   return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
-         c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO;
+         c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO ||
+         c == kNumero || c == kCyrillicE;
 }
 
 // A ring still open (。 ° Ｏ ｏ Ｄ): its counter shows it is a stop, so it

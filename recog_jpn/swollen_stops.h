@@ -60,8 +60,8 @@ struct StopBlob {
 };
 
 // The stop the part is, given its reading `code`: 。 for a filled or
-// open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, and Ｄ with the left side
-// cut straight), 、 for a drop (read 、 ， ´ ‘ ’), when it is
+// open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, Ｄ with the left side
+// cut straight, № and э with a shred of the letter left on it), 、 for a drop (read 、 ， ´ ‘ ’), when it is
 // sized as a swollen stop (each side between three tenths -- a quarter for
 // an open ring read 。 ° Ｏ ｏ Ｄ -- and three fifths of the character
 // size, neither more than 1.25 times the other) and sits on

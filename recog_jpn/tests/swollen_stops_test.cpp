@@ -63,6 +63,7 @@ TEST(SwollenStopCode, TakesBlobsOfStopSizeOnTheBottom) {
       {"small open ring read Ｄ: a quarter of the size", {11, 11, 0, 43}, 0x8263, sj::kIdeoStop},
       {"an open ring under a quarter of the size", {10, 10, 0, 43}, 0x8263, 0},
       {"a filled blob of ring size read ・", {11, 11, 0, 43}, 0x8145, 0},
+      {"a ring with a shred of the letter, read №", {15, 15, 0, 43}, 0x8782, sj::kIdeoStop},
       {"drop read 、", {15, 15, 0, 43}, sj::kIdeoComma, sj::kIdeoComma},
       {"drop read ，", {14, 14, 3, 43}, 0x8143, sj::kIdeoComma},
       {"a letter's reading", {19, 19, 0, 43}, 0x82A2, 0},
