@@ -25,6 +25,36 @@ using OwnedRecg = std::unique_ptr<Recg, RecgFree>;
 
 bool stopCode(std::uint16_t c) { return c == sj::kIdeoStop || c == sj::kIdeoComma; }
 
+// What a swollen 。 reads as: its ring filled to a blob (・ ．), cut
+// with a part of the letter before it as a mark of its own (゛ ゜ ￠), or
+// a ring still open whose left side the cut made straight (Ｄ) or left
+// round (° Ｏ ｏ), or one with a shred of the letter left on it (№ э).
+constexpr std::uint16_t kVoicedMark = 0x814A;  // ゛
+constexpr std::uint16_t kCentSign = 0x8191;    // ￠
+constexpr std::uint16_t kAcute = 0x814C;       // ´
+constexpr std::uint16_t kDegree = 0x818B;      // °
+constexpr std::uint16_t kWideD = 0x8263;       // Ｄ
+constexpr std::uint16_t kWideO = 0x826E;       // Ｏ
+constexpr std::uint16_t kWideSmallO = 0x828F;  // ｏ
+constexpr std::uint16_t kNumero = 0x8782;      // №
+constexpr std::uint16_t kCyrillicE = 0x848F;   // э
+bool filledStopCode(std::uint16_t c) {
+  return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
+         c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO ||
+         c == kNumero || c == kCyrillicE;
+}
+
+// A ring still open (。 ° Ｏ ｏ Ｄ): its counter shows it is a stop, so it
+// may be as small as a quarter of the character size.
+bool ringStopCode(std::uint16_t c) {
+  return c == sj::kIdeoStop || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO;
+}
+
+// What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).
+bool filledCommaCode(std::uint16_t c) {
+  return c == sj::kIdeoComma || c == sj::kComma || c == kAcute || c == sj::kOpenSingle || c == sj::kCloseSingle;
+}
+
 // Topmost inked row of each column of the box, counted from its top.
 std::vector<int> topInkProfile(const CPICT_INFO* image, const Recg* b) {
   const int h = b->y2 - b->y1 + 1;
@@ -87,7 +117,8 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   const StopBlob blob{right->x2 - right->x1 + 1, right->y2 - right->y1 + 1, box->y2 - right->y2, lineSize};
   const std::uint16_t stop = swollenStopCode(blob, right->codes[0]);
   if (stop == 0 || !isJapaneseCode(left->codes[0])) return 0;
-  if (left->distances[0] >= kStopSplitLeftDistance || left->distances[0] >= box->distances[0]) return 0;
+  const int leftLimit = ringStopCode(right->codes[0]) ? kStopSplitRingLeftDistance : kStopSplitLeftDistance;
+  if (left->distances[0] >= leftLimit || left->distances[0] >= box->distances[0]) return 0;
   if (setcode2cand(right.get(), stop) != 0) return 0;
   right->segKind = left->segKind = kSegPlain;
   takeReading(box, left.get());
@@ -99,32 +130,11 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   return 1;
 }
 
-// What a swollen 。 reads as: its ring filled to a blob (・ ．), cut
-// with a part of the letter before it as a mark of its own (゛ ゜ ￠), or
-// a ring still open whose left side the cut made straight (Ｄ) or left
-// round (° Ｏ ｏ).
-constexpr std::uint16_t kVoicedMark = 0x814A;  // ゛
-constexpr std::uint16_t kCentSign = 0x8191;    // ￠
-constexpr std::uint16_t kAcute = 0x814C;       // ´
-constexpr std::uint16_t kDegree = 0x818B;      // °
-constexpr std::uint16_t kWideD = 0x8263;       // Ｄ
-constexpr std::uint16_t kWideO = 0x826E;       // Ｏ
-constexpr std::uint16_t kWideSmallO = 0x828F;  // ｏ
-bool filledStopCode(std::uint16_t c) {
-  return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
-         c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO;
-}
-
-// What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).
-bool filledCommaCode(std::uint16_t c) {
-  return c == sj::kIdeoComma || c == sj::kComma || c == kAcute || c == sj::kOpenSingle || c == sj::kCloseSingle;
-}
-
 }  // namespace
 
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
   if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return 0;
-  const int lo = (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
+  const int lo = ringStopCode(code) ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
   if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return 0;
   if (4 * b.width > 5 * b.height || 4 * b.height > 5 * b.width) return 0;
   if (b.bottomGap < 0 || 5 * b.bottomGap > b.lineSize) return 0;

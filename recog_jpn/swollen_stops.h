@@ -27,6 +27,9 @@ inline constexpr double kMergedStopWidthMax = 1.8;
 
 // The left part of a cut box is kept as a letter only below this distance.
 inline constexpr int kStopSplitLeftDistance = 1000;
+// ... and below this one when the right part reads as an open ring (a
+// swollen す or い beside a 。 whose counter shows).
+inline constexpr int kStopSplitRingLeftDistance = 1200;
 
 // What stopCutColumn weighs: for every column of the box (left to right)
 // the rows of its topmost ink counted from the box's top (the box's height
@@ -57,10 +60,11 @@ struct StopBlob {
 };
 
 // The stop the part is, given its reading `code`: 。 for a filled or
-// open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, and Ｄ with the left side
-// cut straight), 、 for a drop (read 、 ， ´ ‘ ’), when it is
-// sized as a swollen stop (each side between three tenths and three fifths
-// of the character size, neither more than 1.25 times the other) and sits on
+// open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, Ｄ with the left side
+// cut straight, № and э with a shred of the letter left on it), 、 for a drop (read 、 ， ´ ‘ ’), when it is
+// sized as a swollen stop (each side between three tenths -- a quarter for
+// an open ring read 。 ° Ｏ ｏ Ｄ -- and three fifths of the character
+// size, neither more than 1.25 times the other) and sits on
 // the box's bottom (within a fifth of the character size); 0 otherwise.
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
 
@@ -68,8 +72,9 @@ std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
 // that is swollen (kSwollenStopStrokeShare), sized as a kana with a stop
 // (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at
 // stopCutColumn; the two parts are read again, and the cut is kept when the
-// right part reads 、 or 。, the left part reads a Japanese letter below the
-// poor-reading distance and nearer than the whole box read. Returns the
+// right part reads 、 or 。, the left part reads a Japanese letter below
+// kStopSplitLeftDistance (kStopSplitRingLeftDistance when the right part
+// reads an open ring) and nearer than the whole box read. Returns the
 // count of cuts kept, or -1 when a box cannot be allocated.
 int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head);
 

@@ -51,7 +51,8 @@ TEST(SwollenStopCode, TakesBlobsOfStopSizeOnTheBottom) {
     StopBlob blob;
     std::uint16_t code, expected;
   };
-  // Character size 43: a stop blob is 13 to 25 pixels each way.
+  // Character size 43: a stop blob is 13 to 25 pixels each way, an open
+  // ring 11 to 25.
   const Case cases[] = {
       {"filled ring read ￠", {19, 19, 0, 43}, 0x8191, sj::kIdeoStop},
       {"filled ring read ゛", {19, 17, 2, 43}, 0x814B, sj::kIdeoStop},
@@ -59,6 +60,10 @@ TEST(SwollenStopCode, TakesBlobsOfStopSizeOnTheBottom) {
       {"open ring cut straight on the left, read Ｄ", {14, 13, 0, 43}, 0x8263, sj::kIdeoStop},
       {"open ring read °", {15, 14, 0, 43}, 0x818B, sj::kIdeoStop},
       {"a letter-sized Ｄ", {27, 27, 0, 43}, 0x8263, 0},
+      {"small open ring read Ｄ: a quarter of the size", {11, 11, 0, 43}, 0x8263, sj::kIdeoStop},
+      {"an open ring under a quarter of the size", {10, 10, 0, 43}, 0x8263, 0},
+      {"a filled blob of ring size read ・", {11, 11, 0, 43}, 0x8145, 0},
+      {"a ring with a shred of the letter, read №", {15, 15, 0, 43}, 0x8782, sj::kIdeoStop},
       {"drop read 、", {15, 15, 0, 43}, sj::kIdeoComma, sj::kIdeoComma},
       {"drop read ，", {14, 14, 3, 43}, 0x8143, sj::kIdeoComma},
       {"a letter's reading", {19, 19, 0, 43}, 0x82A2, 0},
