@@ -350,13 +350,16 @@ bool halfOfSplitLetter(const Recg* p, const Recg* head, const TextLine* line) {
   return splitLetterHalves(p->prev, p, head, line) || splitLetterHalves(p, p->next, head, line);
 }
 
-// A half of a cut letter with a Latin letter close beside it: a word's
-// letter that the Japanese classifier read as two well-read pieces, which
-// no other box of the word may start a run for.
+// A half of a cut letter with a Latin letter close beside the letter (not
+// its other half): a word's letter that the Japanese classifier read as two
+// well-read pieces, which no other box of the word may start a run for.
 bool splitLetterInWordH(const Recg* b, const Recg* head, const TextLine* line) {
-  if (!halfOfSplitLetter(b, head, line)) return false;
-  return (latinLetter(b->next, head) && besideWithinReach(b, b->next, line)) ||
-         (latinLetter(b->prev, head) && besideWithinReach(b->prev, b, line));
+  const auto letterBeside = [&](const Recg* left, const Recg* right) {
+    return splitLetterHalves(left, right, head, line) &&
+           ((latinLetter(right->next, head) && besideWithinReach(right, right->next, line)) ||
+            (latinLetter(left->prev, head) && besideWithinReach(left->prev, left, line)));
+  };
+  return letterBeside(b->prev, b) || letterBeside(b, b->next);
 }
 
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
