@@ -125,6 +125,16 @@ class EnglishPasses : public ::testing::Test {
     line_->x1 = lineRect.x1, line_->y1 = lineRect.y1, line_->x2 = lineRect.x2, line_->y2 = lineRect.y2;
     line_->chosen = makeList(boxes);
   }
+  // Whether the horizontal pass over a line of `boxes` asks the English
+  // recogniser for any run.
+  bool asksForARunH(const Rect& lineRect, const std::vector<BoxSpec>& boxes) {
+    fake_ = {};
+    setChosen(lineRect, boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    const bool asked = !fake_.asked.empty();
+    freeRecgList(&line_->chosen);
+    return asked;
+  }
   // Boxes side by side along a horizontal line, 20 wide, gap 2.
   static std::vector<BoxSpec> row(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> readings) {
     std::vector<BoxSpec> out;
@@ -179,11 +189,7 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = {};
-    setChosen({0, 0, 199, 29}, c.boxes);
-    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-    EXPECT_EQ(!fake_.asked.empty(), c.read);
-    freeRecgList(&line_->chosen);
+    EXPECT_EQ(asksForARunH({0, 0, 199, 29}, c.boxes), c.read);
   }
 }
 
@@ -220,11 +226,7 @@ TEST_F(EnglishPasses, ALetterCutIntoStemAndParenthesisStartsARun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = {};
-    setChosen({0, 0, 199, 35}, c.boxes);
-    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-    EXPECT_EQ(!fake_.asked.empty(), c.read);
-    freeRecgList(&line_->chosen);
+    EXPECT_EQ(asksForARunH({0, 0, 199, 35}, c.boxes), c.read);
   }
 }
 
