@@ -26,6 +26,8 @@ constexpr std::int16_t kSegExcluded = 5;
 constexpr std::int16_t kReadRotated = 90;
 constexpr std::uint16_t kOpenBracket = 0x8175;        // 「
 constexpr std::uint16_t kOpenDoubleBracket = 0x8177;  // 『
+constexpr std::uint16_t kOpenParen = 0x8169;          // （
+constexpr std::uint16_t kCloseParen = 0x816a;         // ）
 // The distance above which a Japanese box counts against it in the run
 // comparison (distanceExcess 'J').
 constexpr int kJapaneseBase = 900;
@@ -297,6 +299,69 @@ bool swollenLetterInWordH(const Recg* b, const Recg* head, const TextLine* line)
   return swollenSmallLetter(n, line) && latinLetter(n->next, head) && besideWithinReach(n, n->next, line);
 }
 
+// The widest gap between the two halves of a letter that light print cut
+// apart, as a share of the line's character width (percent).
+constexpr int kSplitLetterGapPercent = 20;
+// The widest the two halves together may be: a letter, narrower than the
+// line's characters (percent of its character width).
+constexpr int kSplitLetterWidthPercent = 85;
+
+// How far the parenthesis half of a cut letter may reach past its stem
+// half, above or below: a line's character height over this.
+constexpr int kSplitLetterBaseReach = 12;
+
+bool isParen(const Recg* b) { return b->codes[0] == kOpenParen || b->codes[0] == kCloseParen; }
+
+// Whether `left` and `right`, side by side, are the halves of one letter
+// that light print cut apart where its thin horizontal strokes were: a
+// stem and a bowl read as parentheses (the D of "Debian" as ｌ） or 亅）,
+// its b as １）, the d of "dpkg" as （ｌ, an o as （）). At least one
+// reads as a parenthesis, both are letter-high, and together they are no
+// wider than a letter.
+bool splitLetterHalves(const Recg* left, const Recg* right, const Recg* head, const TextLine* line) {
+  if (left == head || right == head) return false;
+  const bool leftParen = isParen(left);
+  const bool rightParen = isParen(right);
+  if (!leftParen && !rightParen) return false;
+  // A parenthesis printed as one stands taller than the letter beside it
+  // (it reaches below the base line) and a pair of them taller than small
+  // letters: "(1)", "gentoo)" and "()" are no halves of a letter.
+  if (leftParen && rightParen) {
+    if (100 * std::max(height(left), height(right)) >= kSmallLetterHighPercent * line->stdHeight) return false;
+  } else {
+    // The other half is a stem: narrow, and reaching as high as the bowl
+    // and as low (the stem of D, the ascender of b and d).
+    const Recg* paren = leftParen ? left : right;
+    const Recg* other = leftParen ? right : left;
+    const int reach = line->stdHeight / kSplitLetterBaseReach;
+    if (paren->y2 > other->y2 + reach || other->y1 > paren->y1 + reach ||
+        100 * width(other) >= kNarrowLetterPercent * line->stdWidth)
+      return false;
+  }
+  const bool narrow = 100 * (right->x2 - left->x1 + 1) < kSplitLetterWidthPercent * line->stdWidth;
+  const bool letterHigh = 100 * height(left) >= kSmallLetterLowPercent * line->stdHeight &&
+                          100 * height(right) >= kSmallLetterLowPercent * line->stdHeight;
+  return narrow && letterHigh && 100 * (right->x1 - left->x2 - 1) <= kSplitLetterGapPercent * line->stdWidth;
+}
+
+// A half of a letter cut in two (splitLetterHalves) with its other half
+// beside it.
+bool halfOfSplitLetter(const Recg* p, const Recg* head, const TextLine* line) {
+  return splitLetterHalves(p->prev, p, head, line) || splitLetterHalves(p, p->next, head, line);
+}
+
+// A half of a cut letter with a Latin letter close beside the letter (not
+// its other half): a word's letter that the Japanese classifier read as two
+// well-read pieces, which no other box of the word may start a run for.
+bool splitLetterInWordH(const Recg* b, const Recg* head, const TextLine* line) {
+  const auto letterBeside = [&](const Recg* left, const Recg* right) {
+    return splitLetterHalves(left, right, head, line) &&
+           ((latinLetter(right->next, head) && besideWithinReach(right, right->next, line)) ||
+            (latinLetter(left->prev, head) && besideWithinReach(left->prev, left, line)));
+  };
+  return letterBeside(b->prev, b) || letterBeside(b, b->next);
+}
+
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
 // in a word too.
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
@@ -308,6 +373,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
+  if (splitLetterInWordH(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is
   // a Latin word read in two scripts, however good its distances.
@@ -368,7 +434,7 @@ bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* h
 // "dp" beside ㎏ for "kg"), and no Latin letter need be offered for them.
 bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
   return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
-         letterHighKanji(p, line) ||
+         letterHighKanji(p, line) || halfOfSplitLetter(p, head, line) ||
          (swollen && (isLatinMisreadCode(p->codes[0]) || misreadBetweenLetters(p, beyond, head, line) ||
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }

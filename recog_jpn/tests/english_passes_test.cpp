@@ -125,6 +125,16 @@ class EnglishPasses : public ::testing::Test {
     line_->x1 = lineRect.x1, line_->y1 = lineRect.y1, line_->x2 = lineRect.x2, line_->y2 = lineRect.y2;
     line_->chosen = makeList(boxes);
   }
+  // Whether the horizontal pass over a line of `boxes` asks the English
+  // recogniser for any run.
+  bool asksForARunH(const Rect& lineRect, const std::vector<BoxSpec>& boxes) {
+    fake_ = {};
+    setChosen(lineRect, boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    const bool asked = !fake_.asked.empty();
+    freeRecgList(&line_->chosen);
+    return asked;
+  }
   // Boxes side by side along a horizontal line, 20 wide, gap 2.
   static std::vector<BoxSpec> row(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> readings) {
     std::vector<BoxSpec> out;
@@ -179,11 +189,44 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = {};
-    setChosen({0, 0, 199, 29}, c.boxes);
-    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-    EXPECT_EQ(!fake_.asked.empty(), c.read);
-    freeRecgList(&line_->chosen);
+    EXPECT_EQ(asksForARunH({0, 0, 199, 29}, c.boxes), c.read);
+  }
+}
+
+// Light print cuts a letter whose horizontal strokes were thin into a stem
+// and a bowl that the classifier reads well as a letter and a parenthesis
+// (ｌ） for D): the word starts a run there, however well its boxes read.
+TEST_F(EnglishPasses, ALetterCutIntoStemAndParenthesisStartsARun) {
+  constexpr std::uint16_t kSmallL = 0x828C, kSmallE = 0x8285, kSmallO = 0x828F;  // ｌ ｅ ｏ
+  constexpr std::uint16_t kOpen = 0x8169, kClose = 0x816A;                         // （ ）
+  const BoxSpec kanji{{0, 0, 19, 29}, kKanji, 300};
+  const BoxSpec stem{{22, 0, 25, 29}, kSmallL, 300};
+  const BoxSpec bowl{{28, 0, 33, 29}, kClose, 300};
+  const BoxSpec e{{36, 10, 47, 29}, kSmallE, 300};
+  const BoxSpec kanjiAfter{{50, 0, 69, 29}, kKanji, 300};
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"stem and bowl before a letter", {kanji, stem, bowl, e, kanjiAfter}, true},
+      {"bowl before the stem (d cut)", {kanji, {{22, 10, 27, 29}, kOpen, 300}, {{30, 0, 33, 29}, kSmallL, 300},
+                                        e, kanjiAfter}, true},
+      {"stem and bowl between kanji", {kanji, stem, bowl, kanjiAfter}, false},
+      {"halves too far apart", {kanji, stem, {{32, 0, 37, 29}, kClose, 300}, {{40, 10, 51, 29}, kSmallE, 300},
+                                kanjiAfter}, false},
+      // A parenthesis that was printed as one reaches below the letter it
+      // closes, and a pair of them stands taller than small letters.
+      {"parenthesis after a small letter", {kanji, {{22, 10, 33, 29}, kSmallO, 300},
+                                            {{36, 0, 41, 35}, kClose, 300}, kanjiAfter}, false},
+      {"empty parentheses after a letter", {kanji, e, {{50, 0, 55, 35}, kOpen, 300},
+                                            {{57, 0, 62, 35}, kClose, 300}, {{65, 0, 84, 29}, kKanji, 300}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(asksForARunH({0, 0, 199, 35}, c.boxes), c.read);
   }
 }
 
