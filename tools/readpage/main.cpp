@@ -300,12 +300,8 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture, const Stro
     if (gone && engine.hasFaxData()) return SetLook::Fax;
   }
   // Swollen print reads better with its own set than with the blurred
-  // look's, which a swollen page of low resolution may measure too. A page
-  // whose rows pair was enlarged from a coarser scan: its strokes are as
-  // wide as the enlargement made them, not swollen, and the set's
-  // templates read it far worse.
-  if (engine.hasHeavyData() && readsWithHeavySet(picture, strokes) &&
-      measurePageLook(picture).pairedRows < kPairedRowPage) {
+  // look's, which a swollen page of low resolution may measure too.
+  if (engine.hasHeavyData() && readsWithHeavySet(picture, strokes)) {
     return SetLook::Heavy;
   }
   if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {

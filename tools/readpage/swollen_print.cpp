@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tools/readpage/page_look.h"
 #include "tools/readpage/row_bytes.h"
 
 namespace quvel::readpage {
@@ -75,7 +76,9 @@ bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes) 
   if (picture.xResolution <= 0 || strokes.width * kStrokeWidthDpi / picture.xResolution < kSwollenMinRunWidth) {
     return false;
   }
-  return swollenStrokeWidth(picture) >= kSwollenStrokeWidth;
+  const double width = swollenStrokeWidth(picture);
+  if (width >= kEnlargedSwollenStrokeWidth) return true;
+  return width >= kSwollenStrokeWidth && measurePageLook(picture).pairedRows < kPairedRowPage;
 }
 
 }  // namespace quvel::readpage

@@ -33,6 +33,14 @@ inline constexpr int kSwollenRowStep = 2;
 // heavier measures 10 to 14 and reads about as well with either set.
 inline constexpr double kSwollenStrokeWidth = 12.0;
 
+// A page whose rows pair (page_look.h's kPairedRowPage) was enlarged from
+// a coarser scan, and its strokes are as wide as the enlargement and that
+// scan's blur made them: it is swollen print only from this width. Such
+// pages measuring 12.4 to 12.7 read far worse with the swollen-print set
+// as often as far better; every one measuring 14.4 or more read far
+// better with it.
+inline constexpr double kEnlargedSwollenStrokeWidth = 14.0;
+
 // Pages whose strokes measure narrower than this by light_print.h's
 // measure (StrokeMeasure::width at kStrokeWidthDpi) are not measured
 // again: no page seen under it was swollen (those measure 5 and more).
@@ -49,7 +57,8 @@ double swollenStrokeWidth(const CPICT_INFO& picture);
 // True when a page of `picture`, whose strokes measured `strokes`
 // (measureStrokes), is swollen print: wide enough by that measure to be
 // measured again (kSwollenMinRunWidth), and at least kSwollenStrokeWidth
-// wide by swollenStrokeWidth.
+// wide by swollenStrokeWidth, kEnlargedSwollenStrokeWidth if its rows
+// pair (the rows are compared only on pages between the two widths).
 bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes);
 
 }  // namespace quvel::readpage

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/readpage/page_look.h"
 #include "tools/readpage/tests/one_bit_picture.h"
 
 namespace quvel::readpage {
@@ -79,6 +80,43 @@ TEST(SwollenPrintTest, OnlyWideStrokesReadWithTheHeavySet) {
   Bitmap grey = ringPage(14, 300);
   grey.record().bitsPerPixel = 8;
   EXPECT_EQ(swollenStrokeWidth(grey.record()), 0);
+}
+
+// Cells of 96 pixels at 300 dpi, each a band slanting down to the right,
+// `stroke` pixels wide along the row and as tall along the column but at
+// its ends. Drawn on every row, no row equals its neighbours; drawn on every
+// other row and each row doubled, as a page enlarged from half its rows,
+// every row pairs.
+Bitmap slantPage(int stroke, bool pairedRows) {
+  constexpr int kEm = 96;
+  Bitmap page(6 * kEm + 3, 4 * kEm, 300);
+  for (int row = 0; row < 4; ++row) {
+    for (int c = 0; c < 6; ++c) {
+      const int x = c * kEm + 2, y = row * kEm + 2;
+      for (int r = 0; r + stroke < kEm - 4; ++r) {
+        if (pairedRows && r % 2 == 1) continue;
+        page.fill(x + r, y + r, stroke, pairedRows ? 2 : 1);
+      }
+    }
+  }
+  return page;
+}
+
+// A page enlarged from half its rows has strokes as wide as the
+// enlargement made them: it reads with the heavy set only from the wider
+// width, a page whose rows do not pair from the usual one.
+TEST(SwollenPrintTest, PagesWhoseRowsPairNeedWiderStrokes) {
+  struct Case {
+    int stroke;
+    bool paired, heavy;
+  };
+  for (const Case c : {Case{14, false, true}, Case{14, true, false}, Case{17, true, true}, Case{9, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired);
+    Bitmap page = slantPage(c.stroke, c.paired);
+    const double width = swollenStrokeWidth(page.record());
+    EXPECT_EQ(measurePageLook(page.record()).pairedRows >= kPairedRowPage, c.paired);
+    EXPECT_EQ(readsWithHeavySet(page.record(), measureStrokes(page.record())), c.heavy) << width;
+  }
 }
 
 }  // namespace
