@@ -99,6 +99,7 @@ void countOneBox(const Recg& b, bool vertical, LineSizeClasses& count) {
   if (classified) {
     if (isLatinOrDigit(k)) raise(count.capitalHeight, h);
     if (isKanaCode(k)) {
+      ++count.kanaCount;
       raise(count.kanaHeight, h);
       raise(count.kanaWidth, w);
     }
@@ -122,6 +123,16 @@ void repairCapitalHeight(LineSizeClasses& c) {
     else
       c.smallLetterHeight = 0;
   }
+}
+
+// A kana height that fewer than three kana of a line without a centre
+// line tell is not believed below the standard height: in a short table
+// cell a single の can stand for the whole line and make every small kana
+// look full-size.
+void repairKanaHeight(LineSizeClasses& c) {
+  const double stdH = rcg__.stdHeight;
+  if (c.fitCount < 3 && c.kanaCount < 3 && c.kanaHeight > 0 && c.kanaHeight < stdH)
+    c.kanaHeight = static_cast<std::int16_t>(stdH);
 }
 
 // The mean box size over every box of the list, without the
@@ -227,6 +238,7 @@ void setLineSizeStatistics(const Recg* boxList, const Recg* firstBox) {
   countLineSizeClasses(boxList, firstBox, c);
   rcg__.fitCount = static_cast<std::int16_t>(c.fitCount >= 3 ? c.fitCount : -1);
   repairCapitalHeight(c);
+  repairKanaHeight(c);
   rcg__.latinCount = c.latinCount;
   rcg__.japaneseCount = c.japaneseCount;
   rcg__.capitalHeight = c.capitalHeight;

@@ -20,9 +20,11 @@ namespace quvel::kestrun {
 inline constexpr int kReliableDistance = 960;
 
 // Measures the boxes of the list `boxList` from `firstBox` to its end:
-// Latin and Japanese counts, capital, small-letter and kana heights, kana
-// width, the trimmed mean box size (over every box of the list) and, with
-// three or more full-size boxes of standard size, the fitted centre line
+// Latin and Japanese counts, capital, small-letter and kana heights (a kana
+// height told by fewer than three kana of a line without a centre line is
+// raised to the standard height), kana width, the trimmed mean box size
+// (over every box of the list) and, with three or more full-size boxes of
+// standard size, the fitted centre line
 // (y on x in a horizontal line, x on y in a vertical one). A null list
 // counts as empty. When the fit's arrays cannot be allocated the fit stays
 // at 0.0 and the rest stands.
@@ -36,7 +38,8 @@ struct LineSizeClasses {
   std::int16_t smallLetterHeight = 32767;
   std::int16_t kanaHeight = 0;
   std::int16_t kanaWidth = 0;
-  int fitCount = 0;  // full-size boxes of standard size
+  int fitCount = 0;   // full-size boxes of standard size
+  int kanaCount = 0;  // full-size kana that told the kana height
 };
 
 // Walks the reliable boxes from `box` to the end of `boxList`, the last

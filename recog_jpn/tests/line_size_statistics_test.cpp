@@ -114,6 +114,36 @@ TEST_F(LineSizeStatistics, CapitalAndSmallLetterHeights) {
   }
 }
 
+// の 0x82CC and カ 0x834A are full-size kana; 日 0x93FA a kanji.
+TEST_F(LineSizeStatistics, KanaHeightOfAShortLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::uint16_t, int>> boxes;  // code, height (and width)
+    std::int16_t kana;
+  };
+  const Case cases[] = {
+      {"one kana of a short cell: the standard height", {{0x82CC, 28}}, 40},
+      {"two kana", {{0x82CC, 28}, {0x834A, 30}}, 40},
+      {"three kana tell their own height", {{0x82CC, 28}, {0x834A, 30}, {0x82CC, 29}}, 30},
+      {"one kana nearly of standard height", {{0x82CC, 37}}, 40},
+      {"one kana taller than the standard", {{0x82CC, 44}}, 44},
+      {"a centre line from three kanji", {{0x93FA, 40}, {0x82CC, 28}, {0x93FA, 40}, {0x93FA, 40}}, 28},
+      {"no kana at all", {{0x93FA, 40}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 599, 59}, {});
+    int x = 0;
+    for (const auto& [code, h] : c.boxes) {
+      addReadBox(line_, {x, 50 - h, x + h - 1, 49}, code, 300);
+      x += 50;
+    }
+    measure();
+    EXPECT_EQ(rcg__.kanaHeight, c.kana);
+  }
+}
+
 TEST_F(LineSizeStatistics, WithoutMemoryForTheFitTheRestStands) {
   for (int i = 0; i < 3; ++i) addReadBox(line_, {i * 50, i, i * 50 + 39, i + 39}, 0x93FA, 300);
   {
