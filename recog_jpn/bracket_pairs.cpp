@@ -1,4 +1,4 @@
-// Pairing 「」 and 『』 on a chosen list.
+// Pairing 「」 and 『』 on a chosen list; the square brackets of footnote marks.
 
 #include "recog_jpn/bracket_pairs.h"
 
@@ -126,7 +126,7 @@ void readFootnoteMarks(TextLine* line, Recg* head) {
     else if (maybeLostOpener(b)) {
       // Neither bracket read: both boxes must be of a bracket's shape.
       p = partnerAfterDigits(head, b, &Recg::next, kCloseSquare);
-      if (p == nullptr || p->codes[0] == kCloseSquare || !bracketShaped(b, p, digitHeightBetween(b, p))) continue;
+      if (p == nullptr || !bracketShaped(b, p, digitHeightBetween(b, p))) continue;
       (void)setFirstCode(b, kOpenSquare);
       code = kCloseSquare;
     }
