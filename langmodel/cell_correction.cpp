@@ -52,6 +52,7 @@ constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
 constexpr std::uint16_t kHorizontalBar = 0x815C;  // ―
+constexpr std::uint16_t kOpenSquare = 0x816D, kCloseSquare = 0x816E;  // ［ ］
 constexpr std::uint16_t kFirstHiragana = 0x829F, kLastHiragana = 0x82F1;  // ぁ .. ん
 constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;  // ０ .. ｚ
 // How many cells either side of a Greek or Cyrillic letter are looked at
@@ -192,8 +193,30 @@ bool barBetweenWords(const std::vector<RunCell>& run, std::size_t at) {
   return (prev >= kFirstHiragana && prev <= kLastHiragana) || prev == kFullWidthSpace || prev == 0x20;
 }
 
+// The brackets of a footnote mark (［１２］) are kept as the recogniser
+// placed them: it paired them by their height against the digits', and
+// the model, which has seen few such marks, would take a dash or a digit
+// for the closing one.
+bool footnoteBracket(const std::vector<RunCell>& run, std::size_t at) {
+  constexpr std::size_t kMostDigits = 3;
+  const std::uint16_t code = run[at].code;
+  if (code != kOpenSquare && code != kCloseSquare) return false;
+  const auto digit = [](std::uint16_t c) { return c >= kFirstDigit && c <= kFirstDigit + 9; };
+  const bool forward = code == kOpenSquare;
+  const std::uint16_t partner = forward ? kCloseSquare : kOpenSquare;
+  std::size_t digits = 0;
+  for (std::size_t i = at; digits <= kMostDigits;) {
+    if (forward ? i + 1 >= run.size() : i == 0) return false;
+    i = forward ? i + 1 : i - 1;
+    if (run[i].code == partner) return digits > 0;
+    if (!digit(run[i].code)) return false;
+    ++digits;
+  }
+  return false;
+}
+
 bool keptAsPlaced(const std::vector<RunCell>& run, std::size_t at) {
-  return barBetweenWords(run, at) || underscoreInLatinWord(run, at);
+  return barBetweenWords(run, at) || underscoreInLatinWord(run, at) || footnoteBracket(run, at);
 }
 
 // Whether the box's voicing mark rules out `candidate` for the engine's

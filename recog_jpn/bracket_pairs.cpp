@@ -1,8 +1,11 @@
-// Pairing 「」 and 『』 on a chosen list.
+// Pairing 「」 and 『』 on a chosen list; the square brackets of footnote marks.
 
 #include "recog_jpn/bracket_pairs.h"
 
+#include <algorithm>
+
 #include "records/records.h"
+#include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"
@@ -68,7 +71,69 @@ void resolveMismatch(CPICT_INFO* image, Recg* op, int ko, Recg* cl, int kc, std:
   else if (a > b) (void)setFirstCode(op, kOpeners[kc]);
 }
 
+constexpr std::uint16_t kOpenSquare = 0x816D;   // ［
+constexpr std::uint16_t kCloseSquare = 0x816E;  // ］
+constexpr int kMarkDigits = 3;                  // digits of a footnote mark, at most
+
+int height(const Recg* b) { return b->y2 - b->y1 + 1; }
+int width(const Recg* b) { return b->x2 - b->x1 + 1; }
+
+// A box that may be a square bracket whose hooks light print lost or the
+// classifier missed: a narrow upright box at least about as tall as the
+// bracket on the other side of the digits and clearly taller than them.
+bool bracketShaped(const Recg* b, const Recg* other, int digitHeight) {
+  const int h = height(b);
+  return 3 * width(b) <= h && 10 * h >= 9 * height(other) && 10 * h >= 11 * digitHeight;
+}
+
+// Walks by `step` from the bracket `bracket` over one to kMarkDigits digits
+// and returns the box after them that is shaped as the bracket's partner,
+// or null. A digit 1 clearly taller than the digits before it is that box.
+Recg* partnerAfterDigits(Recg* head, Recg* bracket, Recg* Recg::* step, std::uint16_t partner) {
+  int count = 0, digitHeight = 0;
+  for (Recg* b = bracket->*step; b != nullptr && b != head; b = b->*step) {
+    if (count > 0 && b->codes[0] != partner && bracketShaped(b, bracket, digitHeight)) return b;
+    if (!isDigitCode(b->codes[0]) || count == kMarkDigits) return nullptr;
+    ++count;
+    digitHeight = std::max(digitHeight, height(b));
+  }
+  return nullptr;
+}
+
+// A box that may be an opening square bracket read as some other sign:
+// not a bracket, parenthesis or digit already.
+bool maybeLostOpener(const Recg* b) {
+  const std::uint16_t c = b->codes[0];
+  return !isDigitCode(c) && !(c >= 0x8169 && c <= 0x817A) && 3 * width(b) <= height(b);
+}
+
+// The greatest height of the boxes strictly between `from` and `to`.
+int digitHeightBetween(const Recg* from, const Recg* to) {
+  int h = 0;
+  for (const Recg* b = from->next; b != to; b = b->next) h = std::max(h, height(b));
+  return h;
+}
+
 }  // namespace
+
+void readFootnoteMarks(TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr || line->x2 - line->x1 < line->y2 - line->y1) return;
+  for (Recg* b = head->next; b != nullptr && b != head; b = b->next) {
+    Recg* p = nullptr;
+    std::uint16_t code = 0;
+    if (b->codes[0] == kOpenSquare) p = partnerAfterDigits(head, b, &Recg::next, code = kCloseSquare);
+    else if (b->codes[0] == kCloseSquare) p = partnerAfterDigits(head, b, &Recg::prev, code = kOpenSquare);
+    else if (maybeLostOpener(b)) {
+      // Neither bracket read: both boxes must be of a bracket's shape.
+      p = partnerAfterDigits(head, b, &Recg::next, kCloseSquare);
+      if (p == nullptr || !bracketShaped(b, p, digitHeightBetween(b, p))) continue;
+      (void)setFirstCode(b, kOpenSquare);
+      code = kCloseSquare;
+    }
+    if (p == nullptr) continue;
+    (void)setFirstCode(p, code);
+  }
+}
 
 int openBracketIndex(const Recg* box) {
   for (int k = 0; k < 2; ++k)
@@ -103,8 +168,10 @@ void pairBrackets(CPICT_INFO* image, Recg* head, Recg* start, Recg* opener, Recg
   *end = head;
 }
 
-std::int16_t bracketPairPass(CPICT_INFO* image, Fld*, TextLine*, Recg* head, Recg* first, std::int32_t direction) {
+std::int16_t bracketPairPass(CPICT_INFO* image, Fld*, TextLine* line, Recg* head, Recg* first,
+                             std::int32_t direction) {
   if (head == nullptr) return kRcgOk;
+  readFootnoteMarks(line, head);
   Recg* end = head;
   pairBrackets(image, head, first, nullptr, &end, -1, direction);
   return kRcgOk;

@@ -24,6 +24,12 @@ std::int16_t bracketPairPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg
 void pairBrackets(CPICT_INFO* image, Recg* head, Recg* start, Recg* opener, Recg** end, int openerKind,
                   std::int32_t direction);
 
+// A footnote mark [12] whose closing (opening) bracket was read as some
+// other narrow upright sign: the box after ［ and one to three digits (before
+// the digits and ］) reads as the bracket when it is about as tall as the
+// other bracket and clearly taller than the digits. Horizontal lines only.
+void readFootnoteMarks(TextLine* line, Recg* head);
+
 // 0 for 「, 1 for 『, else -1; and the same for 」 and 』.
 int openBracketIndex(const Recg* box);
 int closeBracketIndex(const Recg* box);

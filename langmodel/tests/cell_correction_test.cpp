@@ -195,6 +195,21 @@ TEST_F(CellCorrectionTest, KeepsAnUnderscoreOfALatinWordThatItsBoxReadsAsADash) 
   EXPECT_EQ(reads_, 6 + 6);
 }
 
+TEST_F(CellCorrectionTest, KeepsTheBracketsOfAFootnoteMark) {
+  // The closing bracket's box offers the minus first: after ［ and digits
+  // both brackets stay and are not read again; a ］ after a word is read
+  // like any other box.
+  addText("です［４３］ｄｈ");
+  offers_[5] = {{0x817C, 700}, {0x816E, 900}};
+  correct();
+  EXPECT_EQ(text(), sjis("です［４３］ｄｈ"));
+  EXPECT_EQ(reads_, 8 - 2);
+  clearText();
+  addText("です［ｄｈ］ｄｈ");
+  correct();
+  EXPECT_EQ(reads_, 6 + 8);
+}
+
 TEST_F(CellCorrectionTest, KeepsTheFullWidthBarTheEngineSetApart) {
   // The bar's box offers ー first: the engine's ― after hiragana stays and
   // is not read again; inside a katakana word it is read like any other.

@@ -59,5 +59,55 @@ TEST_F(BracketPairPass, BracketsInsideAnUnclosedOpenerArePairedFirst) {
   EXPECT_EQ(reading(), sjis(U"「あ「い」う"));
 }
 
+class FootnoteMarks : public test::ChosenListTest {
+ protected:
+  // Boxes for `text`: brackets and bars 12 x 40, digits 20 x 30, others 40 x 40;
+  // `tall` lists the indices of boxes made a bracket's size whatever they read.
+  std::u32string read(std::u32string_view text, std::vector<std::size_t> tall = {}) {
+    std::vector<Recg*> boxes = chosen(text);
+    int x = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const char32_t ch = text[i];
+      const bool bracket = std::find(tall.begin(), tall.end(), i) != tall.end() || ch == U'［' || ch == U'］';
+      const bool digit = ch >= U'０' && ch <= U'９';
+      const int w = bracket ? 12 : digit ? 20 : 40;
+      if (bracket) place(boxes[i], x, 0, x + w - 1, 39);
+      else if (digit) place(boxes[i], x, 5, x + w - 1, 34);
+      else place(boxes[i], x, 0, x + w - 1, 39);
+      x += w + 4;
+    }
+    (void)bracketPairPass(&image_, &field_, line_, head(), head()->next, 1);
+    std::u32string out;
+    for (std::uint16_t c : reading()) out += sjisCodeToUnicode(c);
+    return out;
+  }
+};
+
+TEST_F(FootnoteMarks, ABracketReadAsABarOfItsHeightBesideDigitsReadsAsTheBracket) {
+  struct Case {
+    const char* what;
+    std::u32string text;
+    std::vector<std::size_t> tall;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"closer read as a bar", U"す［４３｜あ", {4}, U"す［４３］あ"},
+      {"closer read as a tall 1", U"す［６１１あ", {4}, U"す［６１］あ"},
+      {"opener read as a bar", U"す－５９］あ", {1}, U"す［５９］あ"},
+      {"both read as bars", U"す┃３４－あ", {1, 4}, U"す［３４］あ"},
+      {"a 1 of the digits' height stays", U"す［６１１あ", {}, U"す［６１１あ"},
+      {"a short bar stays", U"す［４３－あ", {}, U"す［４３－あ"},
+      {"four digits are no mark", U"す［１２３４｜あ", {6}, U"す［１２３４｜あ"},
+      {"no digits", U"す［｜あ", {2}, U"す［｜あ"},
+      {"parentheses stay", U"す（１２）あ", {1, 4}, U"す（１２）あ"},
+      {"a tall bar without its partner stays", U"す┃３４あ", {1}, U"す┃３４あ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearChosen();
+    EXPECT_EQ(read(c.text, c.tall), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
