@@ -319,10 +319,14 @@ bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1,
 // and within half the standard size below the letter before it -- the
 // upper right quarter of the cell where vertical text sets its stops. A
 // round mark is 。; else the letter before it tells: 。 after the kana a
-// sentence ends on, 、 after any other. 0 when the box is no such mark.
+// sentence ends on, 、 after any other. A 、 so placed after す or ん is
+// 。 too. 0 when the box is no such mark.
 std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
                                std::uint16_t code, std::uint16_t prev, std::uint16_t next) {
-  if (!codeOneOf(code, {0x2E, 0x2C, 0x3A, kPeriod, kComma, kMiddleDot, kColon, 0x815D})) return 0;
+  // 、 after す or ん is the broken ring of 。: a sentence ends there and a
+  // comma all but never stands.
+  const bool commaAfterEnd = code == kIdeoComma && codeOneOf(prev, {0x82B7, 0x82F1});
+  if (!commaAfterEnd && !codeOneOf(code, {0x2E, 0x2C, 0x3A, kPeriod, kComma, kMiddleDot, kColon, 0x815D})) return 0;
   if (!isJapaneseCode(prev) || isLatinOrDigit(next) || asciiWordCode(next)) return 0;
   const Recg* before = box->prev;
   if (before == nullptr || before == head) return 0;
@@ -332,7 +336,7 @@ std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Re
   if (box->x1 + box->x2 <= line->x1 + line->x2) return 0;
   const int below = (box->y1 + box->y2) / 2 - before->y2;
   if (below < 0 || 2 * below >= standard) return 0;
-  if (roundInk(image, box)) return kIdeoStop;
+  if (commaAfterEnd || roundInk(image, box)) return kIdeoStop;
   return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
 }
 
