@@ -316,8 +316,10 @@ bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1,
 // ring or stroke broke apart: after a Japanese letter and before no Latin
 // letter or digit (a Latin word turned sideways keeps its marks), smaller
 // than half the standard size, its centre in the right half of the column
-// and within half the standard size below the letter before it -- the
-// upper right quarter of the cell where vertical text sets its stops. A
+// and less than four fifths of the standard size below the foot of the
+// letter before it: the right of the cell where vertical text sets its
+// stops, in its upper half once the gap between letters and the letter's
+// ink ending short of its cell are counted. A
 // round mark is 。; else the letter before it tells: 。 after the kana a
 // sentence ends on, 、 after any other. A 、 so placed after す or ん is
 // 。 too. 0 when the box is no such mark.
@@ -335,7 +337,7 @@ std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Re
   if (standard <= 0 || 2 * std::max(w, h) >= standard) return 0;
   if (box->x1 + box->x2 <= line->x1 + line->x2) return 0;
   const int below = (box->y1 + box->y2) / 2 - before->y2;
-  if (below < 0 || 2 * below >= standard) return 0;
+  if (below < 0 || 5 * below >= 4 * standard) return 0;
   if (commaAfterEnd || roundInk(image, box)) return kIdeoStop;
   return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
 }
