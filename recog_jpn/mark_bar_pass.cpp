@@ -303,6 +303,45 @@ bool swollenStopAfterLetter(CPICT_INFO* image, const TextLine* line, const Recg*
   return filledFullStop(image, line, box, prev);
 }
 
+// A single-byte letter or digit (the reading of a Latin word's letters).
+bool asciiWordCode(std::uint16_t c) {
+  return codeIn(c, '0', '9') || codeIn(c, 'A', 'Z') || codeIn(c, 'a', 'z');
+}
+
+// Sentences of prose end on these kana (す ん う た, and い of ない and
+// ください); after any other letter a small mark closing a phrase is 、.
+bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
+
+// A dot, comma, colon or hyphen in a vertical line that is 。 or 、 whose
+// ring or stroke broke apart: after a Japanese letter and before no Latin
+// letter or digit (a Latin word turned sideways keeps its marks), smaller
+// than half the standard size, its centre in the right half of the column
+// and less than four fifths of the standard size below the foot of the
+// letter before it: the right of the cell where vertical text sets its
+// stops, in its upper half once the gap between letters and the letter's
+// ink ending short of its cell are counted. A
+// round mark is 。; else the letter before it tells: 。 after the kana a
+// sentence ends on, 、 after any other. A 、 so placed after す or ん is
+// 。 too. 0 when the box is no such mark.
+std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
+                               std::uint16_t code, std::uint16_t prev, std::uint16_t next) {
+  // 、 after す or ん is the broken ring of 。: a sentence ends there and a
+  // comma all but never stands.
+  const bool commaAfterEnd = code == kIdeoComma && codeOneOf(prev, {0x82B7, 0x82F1});
+  if (!commaAfterEnd && !codeOneOf(code, {0x2E, 0x2C, 0x3A, kPeriod, kComma, kMiddleDot, kColon, 0x815D})) return 0;
+  if (!isJapaneseCode(prev) || isLatinOrDigit(next) || asciiWordCode(next)) return 0;
+  const Recg* before = box->prev;
+  if (before == nullptr || before == head) return 0;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  if (standard <= 0 || 2 * std::max(w, h) >= standard) return 0;
+  if (box->x1 + box->x2 <= line->x1 + line->x2) return 0;
+  const int below = (box->y1 + box->y2) / 2 - before->y2;
+  if (below < 0 || 5 * below >= 4 * standard) return 0;
+  if (commaAfterEnd || roundInk(image, box)) return kIdeoStop;
+  return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
+}
+
 }  // namespace
 
 std::int16_t valuesClose(std::int32_t a, std::int32_t b) {
@@ -430,6 +469,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           break;
       }
     }
+    if (out == 0 && vertical) out = verticalStopMark(image, line, head, box, code, prev, next);
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
   (void)mendRingPieces(image, line, head, vertical);

@@ -15,8 +15,11 @@
 // on a horizontal
 // line, 。 put back into the empty cell light print left of it
 // (lost_stops.h) or after the line's last kana where only specks of its
-// ring are left (line_end_stops.h). The letter before a line's first box
-// is the previous line's last (prevCodeInField): the text runs on.
+// ring are left (line_end_stops.h); on a vertical line, a small dot,
+// comma, colon or hyphen at the right of the cell after a Japanese letter
+// as 。 or 、 by its roundness and the letter before it. The letter before
+// a line's first box is the previous line's last (prevCodeInField): the
+// text runs on.
 
 #include <cstdint>
 

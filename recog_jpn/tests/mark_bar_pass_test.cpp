@@ -115,6 +115,61 @@ TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
   EXPECT_EQ(reading(), sjis(U"す。す、す、"));
 }
 
+TEST_F(MarkAndBarPass, SmallMarkAtTheRightOfAVerticalCellAfterALetterIsAStopOrComma) {
+  // A vertical column 40 wide (columns 0-39): the first box is the letter
+  // (rows 0-`letterBottom`), the second the mark on columns
+  // `x1`-`x1 + size - 1`, rows `y1`-`y1 + size - 1`; `round` fills it with
+  // a disc.
+  struct Case {
+    std::u32string text;
+    std::uint16_t mark;  // 0 keeps the text's reading
+    int x1, y1, size, direction;
+    bool round;
+    std::u32string expected;
+    int letterBottom = 39;
+  };
+  const Case cases[] = {
+      {U"は．漢", 0, 28, 42, 8, 1, false, U"は、漢"},
+      {U"す．漢", 0, 28, 42, 8, 1, false, U"す。漢"},
+      {U"ん，漢", 0, 28, 42, 8, 1, false, U"ん。漢"},
+      {U"て・漢", 0, 28, 42, 8, 1, false, U"て、漢"},
+      {U"字‐漢", 0, 28, 42, 8, 1, false, U"字、漢"},
+      {U"は：漢", 0, 28, 42, 8, 1, false, U"は、漢"},
+      {U"は．漢", '.', 28, 42, 8, 1, false, U"は、漢"},  // the single-byte period
+      {U"す、漢", 0, 28, 42, 8, 1, false, U"す。漢"},    // no comma after す or ん
+      {U"は、漢", 0, 28, 42, 8, 1, false, U"は、漢"},
+      {U"は．漢", 0, 26, 42, 12, 1, true, U"は。漢"},    // a round mark is a stop after any letter
+      {U"は・漢", 0, 16, 42, 8, 1, false, U"は・漢"},    // the middle of the column: a middle dot
+      {U"ａ．漢", 0, 28, 42, 8, 1, false, U"ａ．漢"},    // after a Latin letter
+      {U"す．ａ", 0, 28, 42, 8, 1, false, U"す．ａ"},    // before a Latin letter
+      {U"す．漢", 0, 10, 42, 24, 1, false, U"す．漢"},   // half the size of a letter
+      {U"は．漢", 0, 28, 32, 8, 1, false, U"は、漢", 9},  // the letter's ink ends short of its cell
+      {U"す．漢", 0, 28, 56, 6, 1, false, U"す．漢", 9},  // over a cell below the letter
+      {U"は．漢", 0, 28, 42, 8, 0, false, U"は．漢"},    // a horizontal line
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    line_->x1 = 0, line_->x2 = 39;
+    std::vector<Recg*> boxes = chosen(c.text);
+    if (c.mark != 0) read(boxes[1], {c.mark}, {500});
+    const int x2 = c.x1 + c.size - 1, y2 = c.y1 + c.size - 1;
+    place(boxes[0], 0, 0, 39, c.letterBottom);
+    place(boxes[1], c.x1, c.y1, x2, y2);
+    if (c.round)
+      for (int y = c.y1; y <= y2; ++y)
+        for (int x = c.x1; x <= x2; ++x)
+          if ((2 * (x - c.x1) - c.size + 1) * (2 * (x - c.x1) - c.size + 1) +
+                  (2 * (y - c.y1) - c.size + 1) * (2 * (y - c.y1) - c.size + 1) <=
+              c.size * c.size)
+            ink(x, y, x, y);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.x1 << " " << c.y1 << " " << c.size;
+  }
+  rcg__.direction = 0;
+}
+
 TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop) {
   // The line is 40 high; a disc of diameter d stands with its bottom on row
   // `bottom` in the second box.
