@@ -302,10 +302,9 @@ class WideAxes {
 void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
                               int threshold) {
   thread_local WideAxes axes;
-  WideAxes& kept = axes;
   const std::size_t columnPlace = WideAxes::placeOf(src.width, out.width, xScale, mode);
   const std::size_t rowPlace = WideAxes::placeOf(src.height, out.height, yScale, mode);
-  const WideAxis& columns = kept.at(columnPlace, src.width, out.width, xScale, mode);
+  const WideAxis& columns = axes.at(columnPlace, src.width, out.width, xScale, mode);
   // The rows' axis: the columns' when the keys are the same; made apart
   // when another key shares the columns' place, which stays theirs.
   const bool sameAxis = columns.is(src.height, out.height, yScale, mode);
@@ -313,7 +312,7 @@ void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xSc
   if (!sameAxis && rowPlace == columnPlace) rowsApart = axisTaps(src.height, out.height, yScale, mode);
   const std::vector<Taps>& yt = sameAxis                  ? columns.taps
                                 : rowPlace == columnPlace ? rowsApart
-                                                          : kept.at(rowPlace, src.height, out.height, yScale, mode).taps;
+                                                          : axes.at(rowPlace, src.height, out.height, yScale, mode).taps;
   const int n = mode == kModeBicubic ? 4 : 2;
   // Sixteen bytes past the columns: the lanes read four bytes at a column,
   // or sixteen from a block's first.
