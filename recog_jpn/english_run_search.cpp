@@ -362,6 +362,19 @@ bool splitLetterInWordH(const Recg* b, const Recg* head, const TextLine* line) {
   return letterBeside(b->prev, b) || letterBeside(b, b->next);
 }
 
+// A kana, a kanji or a misreading of Latin letters (a unit sign, a Greek
+// or Cyrillic letter, a Roman numeral) that is the whole line, read worse
+// than the Japanese base. A short table cell may hold a fragment of a Latin
+// word or of a number ("it", "4]:", "lo"), which the Japanese segmentation
+// joins into one box; with no box beside it, no neighbour can start a run
+// over it, and the line's mean distance is its own, so the threshold rises
+// with it. A lone mark or stop read poorly is no word.
+bool loneLetterReadPoorly(const Recg* b, const Recg* head) {
+  const std::uint16_t code = b->codes[0];
+  return b->prev == head && b->next == head &&
+         (isKanjiCode(code) || isKanaCode(code) || isLatinMisreadCode(code)) && firstDistance(b) > kJapaneseBase;
+}
+
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
 // in a word too.
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
@@ -373,6 +386,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
+  if (loneLetterReadPoorly(b, head)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is

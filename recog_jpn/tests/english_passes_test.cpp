@@ -230,6 +230,38 @@ TEST_F(EnglishPasses, ALetterCutIntoStemAndParenthesisStartsARun) {
   }
 }
 
+// A short table cell holding a piece of a Latin word or of a number ("it",
+// "4]:") is one box the Japanese segmentation joined and read as a kana or
+// kanji. The line's mean distance is that box's own, so the threshold rises
+// with it; a box alone in its line read worse than the Japanese base starts
+// a run all the same, unless it is a mark or a stop.
+TEST_F(EnglishPasses, AKanaOrKanjiAloneInItsLineReadPoorlyStartsARun) {
+  constexpr std::uint16_t kKnock = 0x9240, kNumero = 0x8782, kStop = 0x8142, kBackTick = 0x814D;  // 叩 № 。 ｀
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    std::int16_t lineMean;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"lone kanji read poorly", {{{0, 0, 37, 25}, kKnock, 1300}}, 1300, true},
+      {"lone kana read poorly", {{{0, 0, 27, 27}, kNo, 1100}}, 1100, true},
+      {"lone unit sign read poorly", {{{0, 0, 27, 27}, kNumero, 1100}}, 1100, true},
+      {"lone kanji read within the Japanese base", {{{0, 0, 29, 29}, kKnock, 850}}, 850, false},
+      {"lone stop read poorly", {{{0, 20, 7, 27}, kStop, 1300}}, 1300, false},
+      {"lone sign read poorly", {{{0, 0, 7, 7}, kBackTick, 1300}}, 1300, false},
+      {"kanji read poorly beside kana", row({{kKnock, 1000}, {kNo, 1000}}), 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, c.boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, c.lineMean), 1);
+    EXPECT_EQ(!fake_.asked.empty(), c.read);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST_F(EnglishPasses, AGoodReadingReplacesTheRunAndAPoorOneLeavesIt) {
   const auto japanese = row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kHi, 1400}, {kKanji, 300}});
   struct Case {
