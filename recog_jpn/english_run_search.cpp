@@ -363,16 +363,23 @@ bool splitLetterInWordH(const Recg* b, const Recg* head, const TextLine* line) {
 }
 
 // A kana, a kanji or a misreading of Latin letters (a unit sign, a Greek
-// or Cyrillic letter, a Roman numeral) that is the whole line, read worse
-// than the Japanese base. A short table cell may hold a fragment of a Latin
-// word or of a number ("it", "4]:", "lo"), which the Japanese segmentation
-// joins into one box; with no box beside it, no neighbour can start a run
-// over it, and the line's mean distance is its own, so the threshold rises
-// with it. A lone mark or stop read poorly is no word.
-bool loneLetterReadPoorly(const Recg* b, const Recg* head) {
+// or Cyrillic letter, a Roman numeral) read worse than the Japanese base,
+// in a line of at most three boxes with no other kana or kanji. A short
+// table cell may hold a fragment of a Latin word or of a number ("it",
+// "4]:", "apt-"), whose letters the Japanese segmentation joins into one
+// box; no Latin letter beside it may be read as one, so no neighbour starts
+// a run over it, and the line's mean distance is mostly its own, so the
+// threshold rises with it. A mark or stop read poorly is no word.
+bool japaneseLetter(std::uint16_t code) { return isKanjiCode(code) || isKanaCode(code); }
+
+bool poorLetterOfShortLineWithoutJapanese(const Recg* b, const Recg* head) {
   const std::uint16_t code = b->codes[0];
-  return b->prev == head && b->next == head &&
-         (isKanjiCode(code) || isKanaCode(code) || isLatinMisreadCode(code)) && firstDistance(b) > kJapaneseBase;
+  if (!(japaneseLetter(code) || isLatinMisreadCode(code)) || firstDistance(b) <= kJapaneseBase) return false;
+  int boxes = 0;
+  for (const Recg* o = head->next; o != head; o = o->next) {
+    if (++boxes > 3 || (o != b && japaneseLetter(o->codes[0]))) return false;
+  }
+  return true;
 }
 
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
@@ -386,7 +393,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
-  if (loneLetterReadPoorly(b, head)) return true;
+  if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is

@@ -231,12 +231,14 @@ TEST_F(EnglishPasses, ALetterCutIntoStemAndParenthesisStartsARun) {
 }
 
 // A short table cell holding a piece of a Latin word or of a number ("it",
-// "4]:") is one box the Japanese segmentation joined and read as a kana or
-// kanji. The line's mean distance is that box's own, so the threshold rises
-// with it; a box alone in its line read worse than the Japanese base starts
-// a run all the same, unless it is a mark or a stop.
-TEST_F(EnglishPasses, AKanaOrKanjiAloneInItsLineReadPoorlyStartsARun) {
+// "4]:") is a box or two that the Japanese segmentation joined and read as a
+// kana or kanji. The line's mean distance is mostly that box's own, so the
+// threshold rises with it; such a box read worse than the Japanese base, in
+// a line of at most three boxes with no other kana or kanji, starts a run
+// all the same, unless it is a mark or a stop.
+TEST_F(EnglishPasses, AKanaOrKanjiOfAShortLineWithoutJapaneseReadPoorlyStartsARun) {
   constexpr std::uint16_t kKnock = 0x9240, kNumero = 0x8782, kStop = 0x8142, kBackTick = 0x814D;  // 叩 № 。 ｀
+  constexpr std::uint16_t kColon = 0x8146;                                                        // ：
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -250,7 +252,10 @@ TEST_F(EnglishPasses, AKanaOrKanjiAloneInItsLineReadPoorlyStartsARun) {
       {"lone kanji read within the Japanese base", {{{0, 0, 29, 29}, kKnock, 850}}, 850, false},
       {"lone stop read poorly", {{{0, 20, 7, 27}, kStop, 1300}}, 1300, false},
       {"lone sign read poorly", {{{0, 0, 7, 7}, kBackTick, 1300}}, 1300, false},
+      {"kanji read poorly beside a colon", row({{kKnock, 1300}, {kColon, 300}}), 1300, true},
       {"kanji read poorly beside kana", row({{kKnock, 1000}, {kNo, 1000}}), 1000, false},
+      {"kanji read poorly in a line of four boxes",
+       row({{kKnock, 1000}, {kColon, 300}, {kColon, 300}, {kColon, 300}}), 1000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
