@@ -387,11 +387,13 @@ std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int3
     case GradientPath::kVector256: {
 #if defined(__SSE2__) && defined(__x86_64__)
       alignas(32) NarrowGradients gradients;
-      narrowGradients(plane, range, gradients);
-      if (path == GradientPath::kVector256)
+      if (path == GradientPath::kVector256) {
+        narrowGradientsWide(plane, range, gradients);
         gradientZonesWide(gradients, range, zones);
-      else
+      } else {
+        narrowGradients(plane, range, gradients);
         gradientZonesNarrow(gradients, range, zones);
+      }
 #endif
       break;
     }

@@ -145,6 +145,11 @@ struct NarrowGradients {
 
 // Whether this build holds the 256-bit path.
 bool wideGradientZonesBuilt();
+// The Sobel gradients of `range` of a plane whose levels stay below
+// kNarrowLevelLimit into `gradients`, sixteen cells at a time: the 128-bit
+// path's values. Only where wideGradientZonesBuilt() and the processor has
+// AVX2.
+void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients);
 // The zone sums of the gradients of `range`, added to `zones`, by 256-bit
 // vectors. Only where wideGradientZonesBuilt() and the processor has AVX2.
 void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones);

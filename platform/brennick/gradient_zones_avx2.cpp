@@ -77,9 +77,66 @@ void addRowToZonesWide(int y, __m256i rowZones, std::int64_t (&zones)[kZones][8]
   }
 }
 
+// The frame's levels as 16-bit values, row by row; the columns past the
+// frame 0.
+using WideLevels = std::int16_t[kFrameSize][kPaddedColumns];
+
+void wideLevels(const std::uint32_t* plane, int firstRow, int endRow, WideLevels& levels) {
+  constexpr int kBlocks = kPaddedColumns / 16;
+  // The last block's frame columns: 48..59.
+  const __m256i lastFrameColumns =
+      _mm256_set_epi16(0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  for (int y = firstRow; y < endRow; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    for (int b = 0; b < kBlocks; ++b) {
+      // Levels below 2^12 pack without saturating; the columns past the
+      // frame may hold anything and are cleared. The pack works within each
+      // 128-bit half, so the quarters are put back in column order.
+      const __m256i packed = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16 * b)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16 * b + 8)));
+      __m256i v = _mm256_permute4x64_epi64(packed, 0xD8);
+      if (b == kBlocks - 1) v = _mm256_and_si256(v, lastFrameColumns);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(levels[y] + 16 * b), v);
+    }
+  }
+}
+
 }  // namespace
 
 bool wideGradientZonesBuilt() { return true; }
+
+void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients) {
+  constexpr int kBlocks = kPaddedColumns / 16;
+  alignas(32) WideLevels levels;
+  wideLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
+  // The smoothed sum of the three rows and the difference of the outer two
+  // per column, column x at x + 16 (the blocks before and after stay 0).
+  alignas(32) std::int16_t smooth[kPaddedColumns + 32] = {}, rise[kPaddedColumns + 32] = {};
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    for (int b = 0; b < kBlocks; ++b) {
+      const __m256i up = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y - 1] + 16 * b));
+      const __m256i mid = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y] + 16 * b));
+      const __m256i down = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y + 1] + 16 * b));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(smooth + 16 + 16 * b),
+                         _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(mid, mid)));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(rise + 16 + 16 * b), _mm256_sub_epi16(up, down));
+    }
+    for (int x = 0; x < kPaddedColumns; x += 16) {
+      const std::int16_t* s = smooth + 16 + x;
+      const std::int16_t* r = rise + 16 + x;
+      const __m256i inner = _mm256_load_si256(reinterpret_cast<const __m256i*>(kInnerColumns.mask + x));
+      const __m256i across = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 1)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)));
+      const __m256i centre = _mm256_load_si256(reinterpret_cast<const __m256i*>(r));
+      const __m256i upward =
+          _mm256_add_epi16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r - 1)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 1))),
+                           _mm256_add_epi16(centre, centre));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(gradients.gx[y] + x), _mm256_and_si256(across, inner));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(gradients.gy[y] + x), _mm256_and_si256(upward, inner));
+    }
+  }
+}
 
 void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones) {
   // The amounts of one row; columns outside the range stay 0.
@@ -127,6 +184,8 @@ void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& ra
 #else
 
 bool wideGradientZonesBuilt() { return false; }
+
+void narrowGradientsWide(const std::uint32_t*, const GradientRange&, NarrowGradients&) {}
 
 void gradientZonesWide(const NarrowGradients&, const GradientRange&, ZoneSums&) {}
 
