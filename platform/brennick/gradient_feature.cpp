@@ -73,6 +73,19 @@ InkSpan inkSpan(const std::uint32_t* plane) {
   return span;
 }
 
+// inkSpan by the 256-bit path's reading of the frame.
+InkSpan inkSpanWide(const std::uint32_t* plane) {
+  const FrameInk ink = frameInkWide(plane);
+  InkSpan span;
+  if (ink.top >= ink.bottom) return span;
+  span.top = ink.top;
+  span.bottom = ink.bottom;
+  span.left = ink.left;
+  span.right = ink.right;
+  span.levels = ink.levels;
+  return span;
+}
+
 // One inner cell's Sobel gradient split into two directions.
 struct DirectionPair {
   int axis, diagonal;
@@ -373,7 +386,8 @@ std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int3
   if (size != kNormSize || gain < 1) return kBrennickFailed;
   // Only cells next to ink have a gradient: the rows and columns of the
   // frame's inner cells within one cell of a nonzero level.
-  const InkSpan ink = inkSpan(plane);
+  const bool wide = path == GradientPath::kVector256 && gradientPathUsable(path);
+  const InkSpan ink = wide ? inkSpanWide(plane) : inkSpan(plane);
   if (ink.empty()) return kBrennickOk;  // no gradient anywhere: every byte 0
   const GradientRange range{std::max(1, ink.top - 1), std::min(kFrameSize - 1, ink.bottom + 1),
                             std::max(1, ink.left - 1), std::min(kFrameSize - 1, ink.right + 1)};

@@ -105,6 +105,46 @@ void wideLevels(const std::uint32_t* plane, int firstRow, int endRow, WideLevels
 
 bool wideGradientZonesBuilt() { return true; }
 
+FrameInk frameInkWide(const std::uint32_t* plane) {
+  // A row's 60 frame columns as eight vectors of eight, the columns past
+  // the frame (60..63) cleared; each column's levels or-ed over the rows.
+  constexpr int kBlocks = kPaddedColumns / 8;
+  static_assert(kFrameSize == kPaddedColumns - 4);
+  const __m256i frameColumns = _mm256_set_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+  __m256i columns[kBlocks];
+  for (__m256i& c : columns) c = _mm256_setzero_si256();
+  FrameInk ink{kFrameSize, 0, kFrameSize, 0, 0};
+  for (int y = 0; y < kFrameSize; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    __m256i any = _mm256_setzero_si256();
+    for (int b = 0; b < kBlocks; ++b) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * b));
+      if (b == kBlocks - 1) v = _mm256_and_si256(v, frameColumns);
+      columns[b] = _mm256_or_si256(columns[b], v);
+      any = _mm256_or_si256(any, v);
+    }
+    if (_mm256_testz_si256(any, any)) continue;
+    if (ink.top == kFrameSize) ink.top = y;
+    ink.bottom = y + 1;
+  }
+  // Bit x: column x holds a nonzero level.
+  std::uint64_t inked = 0;
+  __m256i levels = _mm256_setzero_si256();
+  for (int b = 0; b < kBlocks; ++b) {
+    const __m256i blank = _mm256_cmpeq_epi32(columns[b], _mm256_setzero_si256());
+    inked |= static_cast<std::uint64_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(blank)) & 0xFF) << (8 * b);
+    levels = _mm256_or_si256(levels, columns[b]);
+  }
+  const __m128i four = _mm_or_si128(_mm256_castsi256_si128(levels), _mm256_extracti128_si256(levels, 1));
+  const __m128i two = _mm_or_si128(four, _mm_unpackhi_epi64(four, four));
+  ink.levels = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(two, _mm_srli_epi64(two, 32))));
+  if (inked != 0) {
+    ink.left = __builtin_ctzll(inked);
+    ink.right = 64 - __builtin_clzll(inked);
+  }
+  return ink;
+}
+
 void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients) {
   constexpr int kBlocks = kPaddedColumns / 16;
   alignas(32) WideLevels levels;
@@ -184,6 +224,8 @@ void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& ra
 #else
 
 bool wideGradientZonesBuilt() { return false; }
+
+FrameInk frameInkWide(const std::uint32_t*) { return FrameInk{kFrameSize, 0, kFrameSize, 0, 0}; }
 
 void narrowGradientsWide(const std::uint32_t*, const GradientRange&, NarrowGradients&) {}
 

@@ -447,6 +447,7 @@ TEST(FineFeature, GradientVectorPathsMatchThePlainPath) {
       {"right edge", 0.6, 4095, 56, 3, 59, 20}, {"top left", 1.0, 4095, 0, 0, 0, 0},
       {"bottom right", 1.0, 4095, 59, 59, 59, 59}, {"one cell", 1.0, 1, 30, 30, 30, 30},
       {"narrow column", 0.8, 2048, 17, 0, 18, 59}, {"thin row", 0.8, 2048, 0, 41, 59, 41},
+      {"blank frame", 0.0, 4095, 0, 0, 59, 59},
   };
   for (const Case& c : cases) {
     for (int round = 0; round < 20; ++round) {
