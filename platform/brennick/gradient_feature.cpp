@@ -412,6 +412,11 @@ std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int3
       break;
     }
   }
+  if (path == GradientPath::kVector256) {
+    static_assert(kGradientBytes % 8 == 0 && kValueDivisor < (std::int64_t{1} << 45));
+    zoneBytesWide(&zones[0][0][0], kGradientBytes, std::min(gain, 32767), kValueDivisor, feature);
+    return kBrennickOk;
+  }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {
       for (int zc = 0; zc < kZones; ++zc) {

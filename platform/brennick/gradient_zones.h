@@ -153,6 +153,12 @@ struct NarrowGradients {
 
 // Whether this build holds the 256-bit path.
 bool wideGradientZonesBuilt();
+// The feature's bytes of `count` (a multiple of 8) zone sums of the vector
+// paths' planes (each below 2^47): min(255, (sum x gain + divisor / 2) /
+// divisor) in integers, for a gain below 2^15 and a divisor below 2^45,
+// eight at a time. Only where wideGradientZonesBuilt() and the processor has
+// AVX2.
+void zoneBytesWide(const std::int64_t* sums, int count, std::int32_t gain, std::int64_t divisor, std::uint8_t* bytes);
 // The ink of the plane's frame, eight cells at a time. Only where
 // wideGradientZonesBuilt() and the processor has AVX2.
 FrameInk frameInkWide(const std::uint32_t* plane);

@@ -105,6 +105,31 @@ void wideLevels(const std::uint32_t* plane, int firstRow, int endRow, WideLevels
 
 bool wideGradientZonesBuilt() { return true; }
 
+void zoneBytesWide(const std::int64_t* sums, int count, std::int32_t gain, std::int64_t divisor, std::uint8_t* bytes) {
+  // In doubles: a sum (below 2^52) is exact with its bits put under the
+  // exponent of 2^52, less 2^52; the product with the gain and the half
+  // divisor added stay exact below 2^53, and past it the quotient is above
+  // 255 anyway. A quotient below 256 rounded to the nearest double lies
+  // within 2^-46 of the exact one, nearer than 1 / divisor, so its floor is
+  // the integer quotient.
+  const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);
+  const __m256d offset = _mm256_set1_pd(4503599627370496.0);  // 2^52
+  const __m256d times = _mm256_set1_pd(static_cast<double>(gain));
+  const __m256d half = _mm256_set1_pd(static_cast<double>(divisor / 2));
+  const __m256d over = _mm256_set1_pd(static_cast<double>(divisor));
+  const __m256d most = _mm256_set1_pd(255.0);
+  auto four = [&](int at) {
+    const __m256i bits = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + at)), exponent);
+    const __m256d sum = _mm256_sub_pd(_mm256_castsi256_pd(bits), offset);
+    const __m256d quotient = _mm256_floor_pd(_mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(sum, times), half), over));
+    return _mm256_cvttpd_epi32(_mm256_min_pd(quotient, most));
+  };
+  for (int i = 0; i + 8 <= count; i += 8) {
+    const __m128i words = _mm_packs_epi32(four(i), four(i + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(words, words));
+  }
+}
+
 FrameInk frameInkWide(const std::uint32_t* plane) {
   // A row's 60 frame columns as eight vectors of eight, the columns past
   // the frame (60..63) cleared; each column's levels or-ed over the rows.
@@ -224,6 +249,8 @@ void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& ra
 #else
 
 bool wideGradientZonesBuilt() { return false; }
+
+void zoneBytesWide(const std::int64_t*, int, std::int32_t, std::int64_t, std::uint8_t*) {}
 
 FrameInk frameInkWide(const std::uint32_t*) { return FrameInk{kFrameSize, 0, kFrameSize, 0, 0}; }
 
