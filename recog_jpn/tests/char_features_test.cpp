@@ -90,7 +90,7 @@ std::array<std::uint8_t, kFeatureBytes> featureByZoneMap(const std::array<std::u
     for (int k = 0; k < count; ++k) sums[directionPlaneOfPattern(p) * kZoneCount + zones[cell].zones[k]] += patternWeight(p);
   }
   std::array<std::uint8_t, kFeatureBytes> f{};
-  for (int i = 0; i < kFeatureBytes; ++i) f[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sums[i], 255));
+  for (std::size_t i = 0; i < kFeatureBytes; ++i) f[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sums[i], 255));
   return f;
 }
 
