@@ -76,14 +76,7 @@ InkSpan inkSpan(const std::uint32_t* plane) {
 // inkSpan by the 256-bit path's reading of the frame.
 InkSpan inkSpanWide(const std::uint32_t* plane) {
   const FrameInk ink = frameInkWide(plane);
-  InkSpan span;
-  if (ink.top >= ink.bottom) return span;
-  span.top = ink.top;
-  span.bottom = ink.bottom;
-  span.left = ink.left;
-  span.right = ink.right;
-  span.levels = ink.levels;
-  return span;
+  return ink.top < ink.bottom ? InkSpan{ink.top, ink.bottom, ink.left, ink.right, ink.levels} : InkSpan{};
 }
 
 // One inner cell's Sobel gradient split into two directions.

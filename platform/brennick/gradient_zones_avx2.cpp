@@ -171,34 +171,30 @@ FrameInk frameInkWide(const std::uint32_t* plane) {
 }
 
 void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients) {
-  constexpr int kBlocks = kPaddedColumns / 16;
   alignas(32) WideLevels levels;
   wideLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
-  // The smoothed sum of the three rows and the difference of the outer two
-  // per column, column x at x + 16 (the blocks before and after stay 0).
+  // Per column, the smoothed sum of the three rows (up + 2 mid + down) and
+  // the difference of the outer two (up - down), column x at x + 16: the
+  // blocks before and after stay 0.
   alignas(32) std::int16_t smooth[kPaddedColumns + 32] = {}, rise[kPaddedColumns + 32] = {};
+  auto load = [](const std::int16_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+  auto store = [](std::int16_t* at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v); };
   for (int y = range.yBegin; y < range.yEnd; ++y) {
-    for (int b = 0; b < kBlocks; ++b) {
-      const __m256i up = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y - 1] + 16 * b));
-      const __m256i mid = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y] + 16 * b));
-      const __m256i down = _mm256_load_si256(reinterpret_cast<const __m256i*>(levels[y + 1] + 16 * b));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(smooth + 16 + 16 * b),
-                         _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(mid, mid)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(rise + 16 + 16 * b), _mm256_sub_epi16(up, down));
-    }
     for (int x = 0; x < kPaddedColumns; x += 16) {
-      const std::int16_t* s = smooth + 16 + x;
-      const std::int16_t* r = rise + 16 + x;
-      const __m256i inner = _mm256_load_si256(reinterpret_cast<const __m256i*>(kInnerColumns.mask + x));
-      const __m256i across = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 1)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 1)));
-      const __m256i centre = _mm256_load_si256(reinterpret_cast<const __m256i*>(r));
-      const __m256i upward =
-          _mm256_add_epi16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r - 1)),
-                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 1))),
-                           _mm256_add_epi16(centre, centre));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(gradients.gx[y] + x), _mm256_and_si256(across, inner));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(gradients.gy[y] + x), _mm256_and_si256(upward, inner));
+      const __m256i up = load(levels[y - 1] + x), mid = load(levels[y] + x), down = load(levels[y + 1] + x);
+      store(smooth + 16 + x, _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(mid, mid)));
+      store(rise + 16 + x, _mm256_sub_epi16(up, down));
+    }
+    // gx = smooth[x + 1] - smooth[x - 1], gy = rise[x - 1] + 2 rise[x] +
+    // rise[x + 1]; 0 outside the frame's inner columns.
+    for (int x = 0; x < kPaddedColumns; x += 16) {
+      const __m256i inner = load(kInnerColumns.mask + x);
+      const __m256i centre = load(rise + 16 + x);
+      const __m256i gx = _mm256_sub_epi16(load(smooth + 17 + x), load(smooth + 15 + x));
+      const __m256i gy = _mm256_add_epi16(_mm256_add_epi16(load(rise + 15 + x), load(rise + 17 + x)),
+                                          _mm256_add_epi16(centre, centre));
+      store(gradients.gx[y] + x, _mm256_and_si256(gx, inner));
+      store(gradients.gy[y] + x, _mm256_and_si256(gy, inner));
     }
   }
 }
