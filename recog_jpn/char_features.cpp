@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/bit_picture.h"
 #include "recog_jpn/box_normalise.h"
@@ -36,61 +40,29 @@ constexpr std::uint8_t kPatternWeight[256] = {
     16, 15, 10, 11, 11, 10, 5,  6,  14, 11, 6,  5,  11, 6,  5,  0,   // 240-255
 };
 
-// The zone map of the grid, made once.
-const ZoneCell* zoneMap() {
-  static const auto cells = [] {
-    std::array<ZoneCell, kGridCells> z{};
-    fillZoneMap(z.data());
-    return z;
-  }();
-  return cells.data();
-}
-
 // The work plane of the raw fine feature.
 std::array<std::uint32_t, kFeaturePlaneEntries> modelPlane{};
 
-// Bits of a zone tag: the cell also counts for zone z + 1, z + 7, z + 8.
-constexpr std::uint32_t kTagNextRow = kZoneTagTwoRows;
-constexpr std::uint32_t kTagNextColumn = kZoneTagTwoColumns;
-constexpr std::uint32_t kTagDiagonal = kZoneTagFour & ~(kZoneTagTwoRows | kZoneTagTwoColumns);
+// The zones' windows along one axis of the grid (feature_tables.cpp) cut
+// into 13 blocks of at most four cells: block (g + 1) / 4 holds grid
+// coordinate g, so that window k covers blocks 2k - 1 .. 2k + 1 (clipped to
+// the 13). A cell's weight is added once, to its block; each zone is then
+// the sum of its windows' blocks.
+constexpr int kAxisBlocks = 13;
+constexpr int blockOf(int g) { return (g + 1) / 4; }
+static_assert(blockOf(kGridSize - 1) == kAxisBlocks - 1);
 
-// The counters of accumulateDirections: per direction plane the kZoneCount
-// zone counters, then spare ones that take the additions of cells counting
-// for fewer than four zones; neighbouring cells use different spares, so
-// that their additions do not wait for each other.
-constexpr int kPlaneStride = kZoneCount + 16;
-
-// The four counters of its plane each grid cell adds to.
-struct CellTargets {
-  std::uint8_t zone[4];
-};
-const CellTargets* cellTargets() {
-  static const auto targets = [] {
-    std::array<CellTargets, kGridCells> t{};
-    const ZoneCell* zones = zoneMap();
-    for (int cell = 0; cell < kGridCells; ++cell) {
-      const ZoneCell& z = zones[cell];
-      const auto first = static_cast<std::uint8_t>(z.zones[0]);
-      const auto spare = [cell](int slot) { return static_cast<std::uint8_t>(kZoneCount + (cell % 4) * 4 + slot); };
-      t[cell].zone[0] = first;
-      t[cell].zone[1] = (z.tag & kTagNextRow) ? static_cast<std::uint8_t>(first + 1) : spare(1);
-      t[cell].zone[2] = (z.tag & kTagNextColumn) ? static_cast<std::uint8_t>(first + kZoneWindows) : spare(2);
-      t[cell].zone[3] = (z.tag & kTagDiagonal) ? static_cast<std::uint8_t>(first + kZoneWindows + 1) : spare(3);
-    }
-    return t;
-  }();
-  return targets.data();
-}
-
-// Each pattern's direction plane as the offset of its counters.
-const std::uint16_t* planeOffsets() {
-  static const auto offsets = [] {
-    std::array<std::uint16_t, 256> o{};
+// Each pattern's weight in the 16-bit lane of its direction plane, so that
+// one 64-bit addition adds a cell to the four planes' sums at once. A lane
+// never overflows: a zone spans at most 12 x 12 cells of weight at most 16.
+const std::uint64_t* planeLaneWeights() {
+  static const auto lanes = [] {
+    std::array<std::uint64_t, 256> l{};
     for (int p = 0; p < 256; ++p)
-      o[p] = static_cast<std::uint16_t>(kPlaneStride * directionPlaneOfPattern(static_cast<std::uint8_t>(p)));
-    return o;
+      l[p] = std::uint64_t{kPatternWeight[p]} << (16 * directionPlaneOfPattern(static_cast<std::uint8_t>(p)));
+    return l;
   }();
-  return offsets.data();
+  return lanes.data();
 }
 
 }  // namespace
@@ -98,32 +70,65 @@ const std::uint16_t* planeOffsets() {
 std::uint8_t patternWeight(std::uint8_t pattern) { return kPatternWeight[pattern]; }
 
 void accumulateDirections(const std::uint8_t* map, std::uint8_t* feature) {
-  std::uint32_t counters[kDirectionPlanes * kPlaneStride] = {};
-  const CellTargets* targets = cellTargets();
-  const std::uint16_t* planeOffset = planeOffsets();
-  auto add = [&](int cell) {
-    const std::uint8_t p = map[cell];
-    const std::uint32_t weight = kPatternWeight[p];
-    if (weight == 0) return;
-    std::uint32_t* plane = counters + planeOffset[p];
-    const CellTargets& t = targets[cell];
-    plane[t.zone[0]] += weight;
-    plane[t.zone[1]] += weight;
-    plane[t.zone[2]] += weight;
-    plane[t.zone[3]] += weight;
-  };
-  // Most of the map is blank (pattern 0): eight cells at a time pass over it.
-  int cell = 0;
-  for (; cell + 8 <= kGridCells; cell += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, map + cell, sizeof eight);
-    if (eight == 0) continue;
-    for (int k = 0; k < 8; ++k) add(cell + k);
+  // The grid's columns by eight: cells 8j .. 8j + 2 lie in block 2j, cells
+  // 8j + 3 .. 8j + 6 in block 2j + 1 and cell 8j + 7 in block 2j + 2; the
+  // last two columns in the last block.
+  static_assert(kGridSize == 50 && blockOf(0) == 0 && blockOf(2) == 0 && blockOf(3) == 1 && blockOf(6) == 1 &&
+                blockOf(7) == 2 && blockOf(48) == 12 && blockOf(49) == 12);
+  const std::uint64_t* lanes = planeLaneWeights();
+  // blocks[1 + row block][1 + column block]: the weights of a block's
+  // cells, the four planes in their lanes; a blank block before the first
+  // and after the last on each axis, so that window k is always blocks
+  // 2k - 1 .. 2k + 1.
+  constexpr int kPadded = kAxisBlocks + 2;
+  std::uint64_t blocks[kPadded][kPadded] = {};
+  for (int r = 0; r < kGridSize; ++r) {
+    std::uint64_t* rowBlocks = blocks[1 + blockOf(r)] + 1;
+    const std::uint8_t* row = map + r * kGridSize;
+    // Most of the map is blank (pattern 0): eight cells at a time pass over it.
+    for (int c = 0; c + 8 <= kGridSize; c += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, row + c, sizeof eight);
+      if (eight == 0) continue;
+      std::uint64_t* b = rowBlocks + c / 4;
+      b[0] += lanes[row[c]] + lanes[row[c + 1]] + lanes[row[c + 2]];
+      b[1] += lanes[row[c + 3]] + lanes[row[c + 4]] + lanes[row[c + 5]] + lanes[row[c + 6]];
+      b[2] += lanes[row[c + 7]];
+    }
+    rowBlocks[kAxisBlocks - 1] += lanes[row[kGridSize - 2]] + lanes[row[kGridSize - 1]];
   }
-  for (; cell < kGridCells; ++cell) add(cell);
-  for (int d = 0; d < kDirectionPlanes; ++d)
-    for (int z = 0; z < kZoneCount; ++z)
-      feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[d * kPlaneStride + z], 255));
+  // The column windows' sums of each row block (padded rows too), then each
+  // zone from its row window's three.
+  std::uint64_t rowBlockZones[kPadded][kZoneWindows];
+  for (int rb = 0; rb < kPadded; ++rb)
+    for (int cw = 0; cw < kZoneWindows; ++cw)
+      rowBlockZones[rb][cw] = blocks[rb][2 * cw] + blocks[rb][2 * cw + 1] + blocks[rb][2 * cw + 2];
+  // Zone rw + 7 cw (the row window along the grid's rows), in that order.
+  std::uint64_t zones[kZoneCount];
+  for (int cw = 0; cw < kZoneWindows; ++cw)
+    for (int rw = 0; rw < kZoneWindows; ++rw)
+      zones[rw + kZoneWindows * cw] =
+          rowBlockZones[2 * rw][cw] + rowBlockZones[2 * rw + 1][cw] + rowBlockZones[2 * rw + 2][cw];
+  int z = 0;
+#if defined(__SSE2__)
+  // Eight zones at a time: their lanes saturated to bytes, then turned so
+  // that each plane's eight bytes lie together.
+  for (; z + 8 <= kZoneCount; z += 8) {
+    auto twoZones = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + at)); };
+    const __m128i low = _mm_packus_epi16(twoZones(z), twoZones(z + 2));       // zones z .. z + 3, planes 0..3 each
+    const __m128i high = _mm_packus_epi16(twoZones(z + 4), twoZones(z + 6));  // zones z + 4 .. z + 7
+    const __m128i t0 = _mm_unpacklo_epi8(low, high), t1 = _mm_unpackhi_epi8(low, high);
+    const __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
+    const __m128i planes01 = _mm_unpacklo_epi8(u0, u1), planes23 = _mm_unpackhi_epi8(u0, u1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(feature + z), planes01);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(feature + kZoneCount + z), _mm_unpackhi_epi64(planes01, planes01));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(feature + 2 * kZoneCount + z), planes23);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(feature + 3 * kZoneCount + z), _mm_unpackhi_epi64(planes23, planes23));
+  }
+#endif
+  for (; z < kZoneCount; ++z)
+    for (int d = 0; d < kDirectionPlanes; ++d)
+      feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint64_t>((zones[z] >> (16 * d)) & 0xFFFFu, 255));
 }
 
 namespace {

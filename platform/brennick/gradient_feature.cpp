@@ -73,6 +73,12 @@ InkSpan inkSpan(const std::uint32_t* plane) {
   return span;
 }
 
+// inkSpan by the 256-bit path's reading of the frame.
+InkSpan inkSpanWide(const std::uint32_t* plane) {
+  const FrameInk ink = frameInkWide(plane);
+  return ink.top < ink.bottom ? InkSpan{ink.top, ink.bottom, ink.left, ink.right, ink.levels} : InkSpan{};
+}
+
 // One inner cell's Sobel gradient split into two directions.
 struct DirectionPair {
   int axis, diagonal;
@@ -373,7 +379,8 @@ std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int3
   if (size != kNormSize || gain < 1) return kBrennickFailed;
   // Only cells next to ink have a gradient: the rows and columns of the
   // frame's inner cells within one cell of a nonzero level.
-  const InkSpan ink = inkSpan(plane);
+  const bool wide = path == GradientPath::kVector256 && gradientPathUsable(path);
+  const InkSpan ink = wide ? inkSpanWide(plane) : inkSpan(plane);
   if (ink.empty()) return kBrennickOk;  // no gradient anywhere: every byte 0
   const GradientRange range{std::max(1, ink.top - 1), std::min(kFrameSize - 1, ink.bottom + 1),
                             std::max(1, ink.left - 1), std::min(kFrameSize - 1, ink.right + 1)};
@@ -387,14 +394,21 @@ std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int3
     case GradientPath::kVector256: {
 #if defined(__SSE2__) && defined(__x86_64__)
       alignas(32) NarrowGradients gradients;
-      narrowGradients(plane, range, gradients);
-      if (path == GradientPath::kVector256)
+      if (path == GradientPath::kVector256) {
+        narrowGradientsWide(plane, range, gradients);
         gradientZonesWide(gradients, range, zones);
-      else
+      } else {
+        narrowGradients(plane, range, gradients);
         gradientZonesNarrow(gradients, range, zones);
+      }
 #endif
       break;
     }
+  }
+  if (path == GradientPath::kVector256) {
+    static_assert(kGradientBytes % 8 == 0 && kValueDivisor < (std::int64_t{1} << 45));
+    zoneBytesWide(&zones[0][0][0], kGradientBytes, std::min(gain, 32767), kValueDivisor, feature);
+    return kBrennickOk;
   }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {

@@ -80,6 +80,14 @@ struct GradientRange {
   int yBegin, yEnd, xBegin, xEnd;
 };
 
+// The rows and columns of the frame that hold a nonzero level: [top,
+// bottom) x [left, right), top >= bottom for a blank frame; and every level
+// of the frame or-ed together.
+struct FrameInk {
+  int top, bottom, left, right;
+  std::uint32_t levels;
+};
+
 // The zone sums of direction planes, [direction][zone row][zone column].
 using ZoneSums = std::int64_t[kDirections][kZones][kZones];
 
@@ -145,6 +153,20 @@ struct NarrowGradients {
 
 // Whether this build holds the 256-bit path.
 bool wideGradientZonesBuilt();
+// The feature's bytes of `count` (a multiple of 8) zone sums of the vector
+// paths' planes (each below 2^47): min(255, (sum x gain + divisor / 2) /
+// divisor) in integers, for a gain below 2^15 and a divisor below 2^45,
+// eight at a time. Only where wideGradientZonesBuilt() and the processor has
+// AVX2.
+void zoneBytesWide(const std::int64_t* sums, int count, std::int32_t gain, std::int64_t divisor, std::uint8_t* bytes);
+// The ink of the plane's frame, eight cells at a time. Only where
+// wideGradientZonesBuilt() and the processor has AVX2.
+FrameInk frameInkWide(const std::uint32_t* plane);
+// The Sobel gradients of `range` of a plane whose levels stay below
+// kNarrowLevelLimit into `gradients`, sixteen cells at a time: the 128-bit
+// path's values. Only where wideGradientZonesBuilt() and the processor has
+// AVX2.
+void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients);
 // The zone sums of the gradients of `range`, added to `zones`, by 256-bit
 // vectors. Only where wideGradientZonesBuilt() and the processor has AVX2.
 void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones);

@@ -77,9 +77,127 @@ void addRowToZonesWide(int y, __m256i rowZones, std::int64_t (&zones)[kZones][8]
   }
 }
 
+// The frame's levels as 16-bit values, row by row; the columns past the
+// frame 0.
+using WideLevels = std::int16_t[kFrameSize][kPaddedColumns];
+
+void wideLevels(const std::uint32_t* plane, int firstRow, int endRow, WideLevels& levels) {
+  constexpr int kBlocks = kPaddedColumns / 16;
+  // The last block's frame columns: 48..59.
+  const __m256i lastFrameColumns =
+      _mm256_set_epi16(0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  for (int y = firstRow; y < endRow; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    for (int b = 0; b < kBlocks; ++b) {
+      // Levels below 2^12 pack without saturating; the columns past the
+      // frame may hold anything and are cleared. The pack works within each
+      // 128-bit half, so the quarters are put back in column order.
+      const __m256i packed = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16 * b)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16 * b + 8)));
+      __m256i v = _mm256_permute4x64_epi64(packed, 0xD8);
+      if (b == kBlocks - 1) v = _mm256_and_si256(v, lastFrameColumns);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(levels[y] + 16 * b), v);
+    }
+  }
+}
+
 }  // namespace
 
 bool wideGradientZonesBuilt() { return true; }
+
+void zoneBytesWide(const std::int64_t* sums, int count, std::int32_t gain, std::int64_t divisor, std::uint8_t* bytes) {
+  // In doubles: a sum (below 2^52) is exact with its bits put under the
+  // exponent of 2^52, less 2^52; the product with the gain and the half
+  // divisor added stay exact below 2^53, and past it the quotient is above
+  // 255 anyway. A quotient below 256 rounded to the nearest double lies
+  // within 2^-46 of the exact one, nearer than 1 / divisor, so its floor is
+  // the integer quotient.
+  const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);
+  const __m256d offset = _mm256_set1_pd(4503599627370496.0);  // 2^52
+  const __m256d times = _mm256_set1_pd(static_cast<double>(gain));
+  const __m256d half = _mm256_set1_pd(static_cast<double>(divisor / 2));
+  const __m256d over = _mm256_set1_pd(static_cast<double>(divisor));
+  const __m256d most = _mm256_set1_pd(255.0);
+  auto four = [&](int at) {
+    const __m256i bits = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + at)), exponent);
+    const __m256d sum = _mm256_sub_pd(_mm256_castsi256_pd(bits), offset);
+    const __m256d quotient = _mm256_floor_pd(_mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(sum, times), half), over));
+    return _mm256_cvttpd_epi32(_mm256_min_pd(quotient, most));
+  };
+  for (int i = 0; i + 8 <= count; i += 8) {
+    const __m128i words = _mm_packs_epi32(four(i), four(i + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(words, words));
+  }
+}
+
+FrameInk frameInkWide(const std::uint32_t* plane) {
+  // A row's 60 frame columns as eight vectors of eight, the columns past
+  // the frame (60..63) cleared; each column's levels or-ed over the rows.
+  constexpr int kBlocks = kPaddedColumns / 8;
+  static_assert(kFrameSize == kPaddedColumns - 4);
+  const __m256i frameColumns = _mm256_set_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+  __m256i columns[kBlocks];
+  for (__m256i& c : columns) c = _mm256_setzero_si256();
+  FrameInk ink{kFrameSize, 0, kFrameSize, 0, 0};
+  for (int y = 0; y < kFrameSize; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    __m256i any = _mm256_setzero_si256();
+    for (int b = 0; b < kBlocks; ++b) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * b));
+      if (b == kBlocks - 1) v = _mm256_and_si256(v, frameColumns);
+      columns[b] = _mm256_or_si256(columns[b], v);
+      any = _mm256_or_si256(any, v);
+    }
+    if (_mm256_testz_si256(any, any)) continue;
+    if (ink.top == kFrameSize) ink.top = y;
+    ink.bottom = y + 1;
+  }
+  // Bit x: column x holds a nonzero level.
+  std::uint64_t inked = 0;
+  __m256i levels = _mm256_setzero_si256();
+  for (int b = 0; b < kBlocks; ++b) {
+    const __m256i blank = _mm256_cmpeq_epi32(columns[b], _mm256_setzero_si256());
+    inked |= static_cast<std::uint64_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(blank)) & 0xFF) << (8 * b);
+    levels = _mm256_or_si256(levels, columns[b]);
+  }
+  const __m128i four = _mm_or_si128(_mm256_castsi256_si128(levels), _mm256_extracti128_si256(levels, 1));
+  const __m128i two = _mm_or_si128(four, _mm_unpackhi_epi64(four, four));
+  ink.levels = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(two, _mm_srli_epi64(two, 32))));
+  if (inked != 0) {
+    ink.left = __builtin_ctzll(inked);
+    ink.right = 64 - __builtin_clzll(inked);
+  }
+  return ink;
+}
+
+void narrowGradientsWide(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients) {
+  alignas(32) WideLevels levels;
+  wideLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
+  // Per column, the smoothed sum of the three rows (up + 2 mid + down) and
+  // the difference of the outer two (up - down), column x at x + 16: the
+  // blocks before and after stay 0.
+  alignas(32) std::int16_t smooth[kPaddedColumns + 32] = {}, rise[kPaddedColumns + 32] = {};
+  auto load = [](const std::int16_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+  auto store = [](std::int16_t* at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v); };
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    for (int x = 0; x < kPaddedColumns; x += 16) {
+      const __m256i up = load(levels[y - 1] + x), mid = load(levels[y] + x), down = load(levels[y + 1] + x);
+      store(smooth + 16 + x, _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(mid, mid)));
+      store(rise + 16 + x, _mm256_sub_epi16(up, down));
+    }
+    // gx = smooth[x + 1] - smooth[x - 1], gy = rise[x - 1] + 2 rise[x] +
+    // rise[x + 1]; 0 outside the frame's inner columns.
+    for (int x = 0; x < kPaddedColumns; x += 16) {
+      const __m256i inner = load(kInnerColumns.mask + x);
+      const __m256i centre = load(rise + 16 + x);
+      const __m256i gx = _mm256_sub_epi16(load(smooth + 17 + x), load(smooth + 15 + x));
+      const __m256i gy = _mm256_add_epi16(_mm256_add_epi16(load(rise + 15 + x), load(rise + 17 + x)),
+                                          _mm256_add_epi16(centre, centre));
+      store(gradients.gx[y] + x, _mm256_and_si256(gx, inner));
+      store(gradients.gy[y] + x, _mm256_and_si256(gy, inner));
+    }
+  }
+}
 
 void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones) {
   // The amounts of one row; columns outside the range stay 0.
@@ -127,6 +245,12 @@ void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& ra
 #else
 
 bool wideGradientZonesBuilt() { return false; }
+
+void zoneBytesWide(const std::int64_t*, int, std::int32_t, std::int64_t, std::uint8_t*) {}
+
+FrameInk frameInkWide(const std::uint32_t*) { return FrameInk{kFrameSize, 0, kFrameSize, 0, 0}; }
+
+void narrowGradientsWide(const std::uint32_t*, const GradientRange&, NarrowGradients&) {}
 
 void gradientZonesWide(const NarrowGradients&, const GradientRange&, ZoneSums&) {}
 

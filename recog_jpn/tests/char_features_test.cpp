@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,47 @@ TEST(DirectionalFeature, OneSampleAddsTheWeightsOfItsEightNeighbours) {
   }
   EXPECT_EQ(sum, total);
   EXPECT_EQ(total, 44u);
+}
+
+// The directional feature counted cell by cell through the zone map: each
+// cell's weight added to every zone it lies in, saturated at the end.
+std::array<std::uint8_t, kFeatureBytes> featureByZoneMap(const std::array<std::uint8_t, kGridCells>& map) {
+  std::array<ZoneCell, kGridCells> zones{};
+  fillZoneMap(zones.data());
+  std::array<std::uint32_t, kFeatureBytes> sums{};
+  for (int cell = 0; cell < kGridCells; ++cell) {
+    const std::uint8_t p = map[cell];
+    const int count = zones[cell].tag == kZoneTagOne ? 1 : zones[cell].tag == kZoneTagFour ? 4 : 2;
+    for (int k = 0; k < count; ++k) sums[directionPlaneOfPattern(p) * kZoneCount + zones[cell].zones[k]] += patternWeight(p);
+  }
+  std::array<std::uint8_t, kFeatureBytes> f{};
+  for (std::size_t i = 0; i < kFeatureBytes; ++i) f[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sums[i], 255));
+  return f;
+}
+
+// The block sums give the zone map's counts: random maps from sparse to
+// full (past saturation), ink only at the grid's edges and corners, and
+// single patterns over the whole grid.
+TEST(DirectionalFeature, BlockSumsMatchTheZoneMap) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pattern(0, 255);
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  for (const double density : {0.0, 0.01, 0.1, 0.4, 0.8, 1.0}) {
+    for (int round = 0; round < 10; ++round) {
+      std::array<std::uint8_t, kGridCells> map{};
+      for (int cell = 0; cell < kGridCells; ++cell) {
+        const int r = cell / kGridSize, c = cell % kGridSize;
+        const bool edge = r < 3 || r > 45 || c < 3 || c > 45;
+        if ((round % 3 != 2 || edge) && chance(rng) < density) map[cell] = static_cast<std::uint8_t>(pattern(rng));
+      }
+      ASSERT_EQ(featureOfMap(map), featureByZoneMap(map)) << "density " << density << " round " << round;
+    }
+  }
+  for (const int p : {0x01, 0x07, 0x38, 0xC1, 0xFE}) {
+    std::array<std::uint8_t, kGridCells> map{};
+    map.fill(static_cast<std::uint8_t>(p));
+    EXPECT_EQ(featureOfMap(map), featureByZoneMap(map)) << p;
+  }
 }
 
 TEST(DirectionalFeature, OverlappingZonesAndSaturation) {

@@ -266,6 +266,84 @@ TEST(FineFeature, PeripheralBlackCellsUpToTheLargestLevel) {
 
 namespace {
 
+// The peripheral feature by its definition, one cell at a time: along each
+// scan line, the depth of the first black cell and of the first black cell
+// after the first black run (48 when none), summed over strips of six lines.
+std::array<std::uint8_t, 64> peripheralByScan(const Plane& plane) {
+  auto black = [&](int side, int line, int depth) {
+    int x = 0, y = 0;
+    switch (side) {
+      case 0: x = depth, y = line; break;
+      case 1: x = 47 - depth, y = line; break;
+      case 2: x = line, y = depth; break;
+      default: x = line, y = 47 - depth; break;
+    }
+    return plane[(6 + y) * 64 + 6 + x] >= 512;
+  };
+  std::array<std::uint8_t, 64> out{};
+  for (int side = 0; side < 4; ++side) {
+    int sums[2][8] = {};
+    for (int line = 0; line < 48; ++line) {
+      int depth = 0;
+      while (depth < 48 && !black(side, line, depth)) ++depth;
+      const int first = depth;
+      while (depth < 48 && black(side, line, depth)) ++depth;
+      while (depth < 48 && !black(side, line, depth)) ++depth;
+      const int second = first == 48 ? 48 : depth;
+      sums[0][line / 6] += first;
+      sums[1][line / 6] += second;
+    }
+    for (int layer = 0; layer < 2; ++layer)
+      for (int strip = 0; strip < 8; ++strip)
+        out[side * 16 + layer * 8 + strip] = static_cast<std::uint8_t>((sums[layer][strip] * 255 + 144) / 288);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The peripheral feature's word-wide scans give the cell-by-cell scan's
+// bytes: random planes from empty to full, levels on both sides of half
+// the ink and past it, runs touching every side, lone rows and columns.
+TEST(FineFeature, PeripheralStripsMatchACellByCellScan) {
+  std::mt19937 rng(33);
+  const std::uint32_t levels[] = {0, 1, 511, 512, 513, 1024, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  struct Case {
+    const char* name;
+    double density;
+    int x1, y1, x2, y2;  // the frame cells that may hold ink
+  };
+  const Case cases[] = {
+      {"empty", 0.0, 0, 0, 59, 59},         {"sparse", 0.03, 0, 0, 59, 59},   {"half", 0.5, 0, 0, 59, 59},
+      {"dense", 0.9, 0, 0, 59, 59},         {"full", 1.0, 6, 6, 53, 53},      {"left side", 0.7, 6, 6, 8, 53},
+      {"bottom side", 0.7, 6, 51, 53, 53},  {"one row", 0.8, 0, 30, 59, 30},  {"one column", 0.8, 47, 0, 47, 59},
+      {"corner", 1.0, 53, 53, 53, 53},
+  };
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(levels) - 1);
+  for (const Case& c : cases) {
+    for (int round = 0; round < 25; ++round) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(round));
+      Plane plane{};
+      for (int y = c.y1; y <= c.y2; ++y)
+        for (int x = c.x1; x <= c.x2; ++x)
+          if (chance(rng) < c.density) plane[y * 64 + x] = round % 2 == 0 ? levels[pick(rng)] : 1024;
+      std::array<std::uint8_t, 64> fast{};
+      ASSERT_EQ(peripheralFeat(plane.data(), 48, fast.data()), 1);
+      ASSERT_EQ(fast, peripheralByScan(plane));
+    }
+  }
+  for (const GoldenGlyph& g : kGoldenGlyphs) {
+    SCOPED_TRACE(g.name);
+    const Plane plane = planeOf(goldenPicture(g));
+    std::array<std::uint8_t, 64> fast{};
+    ASSERT_EQ(peripheralFeat(plane.data(), 48, fast.data()), 1);
+    EXPECT_EQ(fast, peripheralByScan(plane));
+  }
+}
+
+namespace {
+
 void expectMirrorAndTransposeMapTheBytes(const Plane& plane) {
   Plane mirrored{}, transposed{};
   for (int y = 0; y < 60; ++y) {
@@ -369,6 +447,7 @@ TEST(FineFeature, GradientVectorPathsMatchThePlainPath) {
       {"right edge", 0.6, 4095, 56, 3, 59, 20}, {"top left", 1.0, 4095, 0, 0, 0, 0},
       {"bottom right", 1.0, 4095, 59, 59, 59, 59}, {"one cell", 1.0, 1, 30, 30, 30, 30},
       {"narrow column", 0.8, 2048, 17, 0, 18, 59}, {"thin row", 0.8, 2048, 0, 41, 59, 41},
+      {"blank frame", 0.0, 4095, 0, 0, 59, 59},
   };
   for (const Case& c : cases) {
     for (int round = 0; round < 20; ++round) {
