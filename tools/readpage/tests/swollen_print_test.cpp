@@ -117,41 +117,33 @@ Bitmap speckledSlantPage(int stroke) {
 
 // A page enlarged from half its rows has strokes as wide as the
 // enlargement made them: it reads with the heavy set only from the wider
-// width, a page whose rows do not pair from the usual one.
-TEST(SwollenPrintTest, PagesWhoseRowsPairNeedWiderStrokes) {
+// width. Print on speckled paper is swollen from narrower strokes, a page
+// whose rows neither pair nor lie on speckled paper from the usual width.
+TEST(SwollenPrintTest, PairedRowsAndSpeckledPaperSetTheWidth) {
   struct Case {
     int stroke;
-    bool paired, heavy;
+    bool paired, speckled, heavy;
   };
-  for (const Case c : {Case{14, false, true}, Case{14, true, false}, Case{17, true, true}, Case{9, false, false}}) {
-    SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired);
-    Bitmap page = slantPage(c.stroke, c.paired);
-    const double width = swollenStrokeWidth(page.record());
-    EXPECT_EQ(measurePageLook(page.record()).pairedRows >= kPairedRowPage, c.paired);
-    EXPECT_EQ(readsWithHeavySet(page.record(), measureStrokes(page.record())), c.heavy) << width;
-  }
-}
-
-// Print on speckled paper is swollen from narrower strokes by both
-// measures; the specks leave the strokes' width nearly as it was.
-TEST(SwollenPrintTest, SpeckledPaperTakesNarrowerWidths) {
-  struct Case {
-    int stroke;
-    bool speckled, heavy;
-  };
-  for (const Case c : {Case{12, false, false}, Case{12, true, true}, Case{8, true, false}, Case{14, true, true}}) {
-    SCOPED_TRACE(testing::Message() << c.stroke << " px, speckled " << c.speckled);
-    Bitmap page = c.speckled ? speckledSlantPage(c.stroke) : slantPage(c.stroke, false);
+  for (const Case c : {Case{14, false, false, true}, Case{14, true, false, false}, Case{17, true, false, true},
+                       Case{9, false, false, false}, Case{12, false, false, false}, Case{12, false, true, true},
+                       Case{8, false, true, false}, Case{14, false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired << ", speckled " << c.speckled);
+    Bitmap page = c.speckled ? speckledSlantPage(c.stroke) : slantPage(c.stroke, c.paired);
     const StrokeMeasure strokes = measureStrokes(page.record());
+    EXPECT_EQ(measurePageLook(page.record()).pairedRows >= kPairedRowPage, c.paired);
     EXPECT_EQ(onSpeckledPaper(strokes, 300), c.speckled);
     EXPECT_EQ(readsWithHeavySet(page.record(), strokes), c.heavy) << swollenStrokeWidth(page.record());
   }
+}
+
+// The specks of paper noise leave the strokes' width nearly as it was;
+// between the two bounds of the first measure only a speckled page is
+// measured again.
+TEST(SwollenPrintTest, SpecksBarelyMoveTheWidth) {
   Bitmap clean = slantPage(12, false);
   Bitmap speckled = speckledSlantPage(12);
   EXPECT_NEAR(swollenStrokeWidth(speckled.record()), swollenStrokeWidth(clean.record()), 0.35);
 
-  // Between the two bounds of the first measure only a speckled page is
-  // measured again.
   StrokeMeasure thin = measureStrokes(speckled.record());
   thin.width = (kSpeckledSwollenMinRunWidth + kSwollenMinRunWidth) / 2;
   EXPECT_TRUE(readsWithHeavySet(speckled.record(), thin));
