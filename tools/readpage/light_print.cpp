@@ -195,13 +195,18 @@ StrokeMeasure measureStrokes(const CPICT_INFO& picture) {
   return m;
 }
 
+bool onSpeckledPaper(const StrokeMeasure& strokes, int dpi) {
+  if (dpi <= 0) return false;
+  const double specksPerSquareInch = strokes.isolatedSpecks * double(dpi) * double(dpi) / 1e6;
+  return specksPerSquareInch > kSpeckledPerSquareInch;
+}
+
 bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
   if (dpi <= 0 || strokes.width <= 0 || strokes.loneShare > kLightMaxLoneShare) return false;
   const double width = strokes.width * kStrokeWidthDpi / dpi;
   if (width < kLightStrokeWidth) {
     // Print on speckled paper measures thin for the specks among its strokes.
-    const double specksPerSquareInch = strokes.isolatedSpecks * double(dpi) * double(dpi) / 1e6;
-    return specksPerSquareInch <= kSpeckledPerSquareInch;
+    return !onSpeckledPaper(strokes, dpi);
   }
   if (width >= kHairlineStrokeWidth || dpi < kStrokeWidthDpi - kHairlineDpiReach ||
       dpi > kStrokeWidthDpi + kHairlineDpiReach) {

@@ -6,6 +6,8 @@
 // strokes are that thin reads better with every stroke grown by a pixel.
 //   - measureStrokes: the mean width of a 1-bit page's strokes, the
 //     share of its ink in lone pixels and how many specks lie apart.
+//   - onSpeckledPaper: whether a page's isolated specks say it lies on
+//     speckled paper.
 //   - isLightPrint: whether those strokes are thin enough to grow, and
 //     thin for themselves rather than for paper noise among them.
 //   - isBrokenPrint: whether strokes grown once are still thin: print
@@ -122,6 +124,11 @@ bool readsWithLightSet(const LightGrowth& grown, int dpi);
 
 // The strokes of a 1-bit picture; zeros for any other picture.
 StrokeMeasure measureStrokes(const CPICT_INFO& picture);
+
+// True when `strokes`, measured on a page of `dpi` dots per inch, hold
+// more than kSpeckledPerSquareInch isolated specks per square inch. False
+// for a dpi of 0 or less.
+bool onSpeckledPaper(const StrokeMeasure& strokes, int dpi);
 
 // True when `strokes`, measured on a page of `dpi` dots per inch, are
 // light print's broken strokes rather than whole ones, a dithered picture

@@ -73,12 +73,13 @@ double swollenStrokeWidth(const CPICT_INFO& picture) {
 }
 
 bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes) {
-  if (picture.xResolution <= 0 || strokes.width * kStrokeWidthDpi / picture.xResolution < kSwollenMinRunWidth) {
-    return false;
-  }
+  const bool speckled = onSpeckledPaper(strokes, picture.xResolution);
+  const double minRun = speckled ? kSpeckledSwollenMinRunWidth : kSwollenMinRunWidth;
+  if (picture.xResolution <= 0 || strokes.width * kStrokeWidthDpi / picture.xResolution < minRun) return false;
   const double width = swollenStrokeWidth(picture);
   if (width >= kEnlargedSwollenStrokeWidth) return true;
-  return width >= kSwollenStrokeWidth && measurePageLook(picture).pairedRows < kPairedRowPage;
+  const double swollen = speckled ? kSpeckledSwollenStrokeWidth : kSwollenStrokeWidth;
+  return width >= swollen && measurePageLook(picture).pairedRows < kPairedRowPage;
 }
 
 }  // namespace quvel::readpage

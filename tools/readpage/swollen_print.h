@@ -47,6 +47,20 @@ inline constexpr double kEnlargedSwollenStrokeWidth = 14.0;
 // Photographs measure wide by that measure and narrow by this one.
 inline constexpr double kSwollenMinRunWidth = 4.5;
 
+// A page on speckled paper (light_print.h's onSpeckledPaper: grey paper
+// noise thresholded) measures narrower by both measures than the same
+// print on clean paper: the noise bites white holes into its strokes,
+// which cut their runs short, and leaves specks of a pixel or two among
+// them. Such pages are swollen print from these widths. Heavy print on
+// speckled paper measuring 10 to 12 by swollenStrokeWidth read better with
+// the swollen-print set on four pages in five, often by 1 to 4 points of
+// character error rate, and lost 1 point at most; print a weight or two
+// heavier than its face measured 8.6 to 9.5 there and read up to 1.2
+// points worse with it. By the light-print measure such pages measure
+// from 4.0 (heavy print on speckled paper 4.05 and more).
+inline constexpr double kSpeckledSwollenStrokeWidth = 10.0;
+inline constexpr double kSpeckledSwollenMinRunWidth = 4.0;
+
 // The mean, over the black pixels of every kSwollenRowStep-th row, of the
 // shorter of the black runs through the pixel along its row and its
 // column, in pixels at kStrokeWidthDpi; pixels whose shorter run is wider
@@ -58,7 +72,9 @@ double swollenStrokeWidth(const CPICT_INFO& picture);
 // (measureStrokes), is swollen print: wide enough by that measure to be
 // measured again (kSwollenMinRunWidth), and at least kSwollenStrokeWidth
 // wide by swollenStrokeWidth, kEnlargedSwollenStrokeWidth if its rows
-// pair (the rows are compared only on pages between the two widths).
+// pair (the rows are compared only on pages between the two widths). A
+// page on speckled paper whose rows do not pair takes the speckled
+// widths (kSpeckledSwollenMinRunWidth, kSpeckledSwollenStrokeWidth).
 bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes);
 
 }  // namespace quvel::readpage

@@ -87,9 +87,9 @@ TEST(SwollenPrintTest, OnlyWideStrokesReadWithTheHeavySet) {
 // its ends. Drawn on every row, no row equals its neighbours; drawn on every
 // other row and each row doubled, as a page enlarged from half its rows,
 // every row pairs.
-Bitmap slantPage(int stroke, bool pairedRows) {
+Bitmap slantPage(int stroke, bool pairedRows, int noiseBand = 0) {
   constexpr int kEm = 96;
-  Bitmap page(6 * kEm + 3, 4 * kEm, 300);
+  Bitmap page(6 * kEm + 3, 4 * kEm + noiseBand, 300);
   for (int row = 0; row < 4; ++row) {
     for (int c = 0; c < 6; ++c) {
       const int x = c * kEm + 2, y = row * kEm + 2;
@@ -102,21 +102,53 @@ Bitmap slantPage(int stroke, bool pairedRows) {
   return page;
 }
 
+// The bands of slantPage, rows unpaired, above a band of paper noise 200
+// pixels tall: specks of one pixel 24 pixels apart, about 50 per square
+// inch of the page.
+Bitmap speckledSlantPage(int stroke) {
+  constexpr int kBand = 200, kSpacing = 24;
+  Bitmap page = slantPage(stroke, false, kBand);
+  const int top = page.record().height - kBand;
+  for (int y = top + kSpacing / 2; y < top + kBand; y += kSpacing) {
+    for (int x = kSpacing / 2; x + kSpacing < page.record().width; x += kSpacing) page.set(x, y);
+  }
+  return page;
+}
+
 // A page enlarged from half its rows has strokes as wide as the
 // enlargement made them: it reads with the heavy set only from the wider
-// width, a page whose rows do not pair from the usual one.
-TEST(SwollenPrintTest, PagesWhoseRowsPairNeedWiderStrokes) {
+// width. Print on speckled paper is swollen from narrower strokes, a page
+// whose rows neither pair nor lie on speckled paper from the usual width.
+TEST(SwollenPrintTest, PairedRowsAndSpeckledPaperSetTheWidth) {
   struct Case {
     int stroke;
-    bool paired, heavy;
+    bool paired, speckled, heavy;
   };
-  for (const Case c : {Case{14, false, true}, Case{14, true, false}, Case{17, true, true}, Case{9, false, false}}) {
-    SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired);
-    Bitmap page = slantPage(c.stroke, c.paired);
-    const double width = swollenStrokeWidth(page.record());
+  for (const Case c : {Case{14, false, false, true}, Case{14, true, false, false}, Case{17, true, false, true},
+                       Case{9, false, false, false}, Case{12, false, false, false}, Case{12, false, true, true},
+                       Case{8, false, true, false}, Case{14, false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired << ", speckled " << c.speckled);
+    Bitmap page = c.speckled ? speckledSlantPage(c.stroke) : slantPage(c.stroke, c.paired);
+    const StrokeMeasure strokes = measureStrokes(page.record());
     EXPECT_EQ(measurePageLook(page.record()).pairedRows >= kPairedRowPage, c.paired);
-    EXPECT_EQ(readsWithHeavySet(page.record(), measureStrokes(page.record())), c.heavy) << width;
+    EXPECT_EQ(onSpeckledPaper(strokes, 300), c.speckled);
+    EXPECT_EQ(readsWithHeavySet(page.record(), strokes), c.heavy) << swollenStrokeWidth(page.record());
   }
+}
+
+// The specks of paper noise leave the strokes' width nearly as it was;
+// between the two bounds of the first measure only a speckled page is
+// measured again.
+TEST(SwollenPrintTest, SpecksBarelyMoveTheWidth) {
+  Bitmap clean = slantPage(12, false);
+  Bitmap speckled = speckledSlantPage(12);
+  EXPECT_NEAR(swollenStrokeWidth(speckled.record()), swollenStrokeWidth(clean.record()), 0.35);
+
+  StrokeMeasure thin = measureStrokes(speckled.record());
+  thin.width = (kSpeckledSwollenMinRunWidth + kSwollenMinRunWidth) / 2;
+  EXPECT_TRUE(readsWithHeavySet(speckled.record(), thin));
+  thin.isolatedSpecks = 0;
+  EXPECT_FALSE(readsWithHeavySet(speckled.record(), thin));
 }
 
 }  // namespace
