@@ -114,12 +114,44 @@ int joinThinLines(LayoutState& state) {
   return kSegmentOk;
 }
 
+namespace {
+
+// Whether line e is a piece of one character of line q: no longer along
+// than q is thick, no thicker than q, within q's extent across and sharing
+// a stretch of it along. A faxed or broken character at a line's first or
+// last character leaves such pieces sticking out past the line's end: the
+// line join refuses a short piece that lies across inside a line it
+// overlaps, and outlineInside misses it.
+bool pieceOfLine(const Outline& e, const Outline& q, const LineAxis& axis) {
+  const std::int32_t thickness = axis.thickness(q);
+  if (axis.length(e) > thickness || axis.thickness(e) > thickness || axis.length(q) <= thickness) return false;
+  return axis.acrossStart(e) >= axis.acrossStart(q) && axis.acrossEnd(e) <= axis.acrossEnd(q) &&
+         axis.overlapAlong(e, q);
+}
+
+// Joins every line of `lines` that is a piece of another line into it.
+int absorbPiecesOfLines(Outline* lines, const LineAxis& axis) {
+  for (Outline* e = lines->next; e != lines; e = e->next) {
+    for (Outline* q : listNodes(lines)) {
+      if (q == e || !pieceOfLine(*e, *q, axis)) continue;
+      Outline* before = e->prev;
+      if (joinOutlineInto(*q, e) != kSegmentOk) return kSegmentNoMemory;
+      e = before;
+      break;
+    }
+  }
+  return kSegmentOk;
+}
+
+}  // namespace
+
 int absorbLinesInsideLines(LayoutState& state, const LineAxis& axis) {
   for (Outline* b : listNodes(state.outlines)) {
     if (b->children == nullptr) continue;
     sortAcrossByLeadingEdge(b->children, axis);
     const int before = numberOfOutline(b->children);
     if (absorbInnerOutline(b->children, axis) != kSegmentOk) return kSegmentNoMemory;
+    if (absorbPiecesOfLines(b->children, axis) != kSegmentOk) return kSegmentNoMemory;
     if (numberOfOutline(b->children) == before) continue;
     for (Outline* l : listNodes(b->children))
       if (l->children != nullptr) sortAlong(l->children, axis);

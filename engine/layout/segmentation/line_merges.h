@@ -33,7 +33,10 @@
 
 // In each block, a line lying wholly inside another line of the block (a
 // stroke piece, dot or speck the grouping left apart from the characters
-// around it) becomes part of that line; the line's characters are put in
-// order along `axis` again. Blocks end with their lines in reading order
-// across (by top; by right edge descending for vertical text).
+// around it) becomes part of that line, and so does a piece of one
+// character that shares a stretch of a longer line along, lies within it
+// across and sticks out past its first or last character; the line's
+// characters are put in order along `axis` again. Blocks end with their
+// lines in reading order across (by top; by right edge descending for
+// vertical text).
 [[nodiscard]] int absorbLinesInsideLines(LayoutState& state, const LineAxis& axis);

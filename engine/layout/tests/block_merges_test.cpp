@@ -3,6 +3,7 @@
 // spacing 24.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "records/circular_list.h"
@@ -306,6 +307,43 @@ TEST(LineMerges, PieceInsideAColumnJoinsItInOrderDownTheColumn) {
   std::vector<std::int32_t> tops;
   for (const Outline* c : dorvane::listNodes(blk->children->next->children)) tops.push_back(c->y1);
   EXPECT_EQ(tops, (std::vector<std::int32_t>{100, 142, 148, 196, 244}));
+}
+
+TEST(LineMerges, PieceStickingOutPastAColumnsEndJoinsIt) {
+  // A column of four 40 x 40 characters (400..439 x 100..283), a stroke
+  // piece standing alone at its foot or head, and the next column to the
+  // left. A piece sharing a stretch of the column and within it across is
+  // part of its first or last character; one apart from it along, longer
+  // than a character, or reaching past it across is left to the other steps.
+  struct Case {
+    const char* what;
+    Box piece;
+    std::vector<int> lines;
+  };
+  for (const Case& c : {Case{"foot, sticking out below", {417, 278, 422, 290}, {5, 3}},
+                        Case{"head, sticking out above", {405, 92, 411, 104}, {5, 3}},
+                        Case{"below the foot, apart", {417, 290, 422, 300}, {4, 1, 3}},
+                        Case{"longer than a character", {405, 270, 434, 330}, {4, 1, 3}},
+                        Case{"reaching past the column across", {436, 278, 444, 290}, {1, 4, 3}}}) {
+    BlockRegion region(1000, 600);
+    BlockTree tree(region.state());
+    Outline* blk = tree.block();
+    Outline* column = segtest::addNode(&blk->children, {400, 100, 400, 100});
+    for (int i = 0; i < 4; ++i) segtest::addNode(&column->children, {400, 100 + i * 48, 439, 139 + i * 48});
+    Outline* piece = segtest::addNode(&blk->children, c.piece);
+    segtest::addNode(&piece->children, c.piece);
+    Outline* next = segtest::addNode(&blk->children, {336, 100, 336, 100});
+    for (int i = 0; i < 3; ++i) segtest::addNode(&next->children, {336, 100 + i * 48, 375, 139 + i * 48});
+    tree.fit();
+    ASSERT_EQ(absorbLinesInsideLines(region.state(), kVerticalLine), 1);
+    ASSERT_EQ(segtest::childCounts(blk->children), c.lines) << c.what;
+    if (c.lines.size() != 2) continue;
+    // The piece takes its place in the column's reading order.
+    std::vector<std::int32_t> tops;
+    for (const Outline* ch : dorvane::listNodes(blk->children->next->children)) tops.push_back(ch->y1);
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << c.what;
+    EXPECT_EQ(blk->children->next->y2, std::max(283, c.piece[3])) << c.what;
+  }
 }
 
 TEST(LineMerges, OnlyALineWhollyInsideAnotherJoinsIt) {
