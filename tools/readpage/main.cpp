@@ -17,6 +17,7 @@
 #include "platform/profile/page_processing.h"
 #include "tools/readpage/fax_data.h"
 #include "tools/readpage/light_print.h"
+#include "tools/readpage/odd_characters.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
@@ -247,6 +248,8 @@ class WorkerEngine {
   bool hasHeavyFaxData() const { return !looks_.heavyFax.empty(); }
   bool hasLightData() const { return !looks_.light.empty(); }
   bool hasHeavyData() const { return !looks_.heavy.empty(); }
+  // Pages are read as Japanese text, not in a Chinese mode.
+  bool readsJapanese(std::int16_t language) const { return chineseMode_ == 0 && language == kJapaneseLanguage; }
 
   // The look whose folder a page of `look` is read with (Plain when the
   // look has no set of its own).
@@ -323,6 +326,29 @@ LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes) {
   return grown;
 }
 
+// A page read by `session`; nothing when its picture cannot be handed to
+// the engine (out of memory).
+std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& picture, std::int16_t language) {
+  quvel::GHandle dib = packedBitmapOf(picture);
+  if (dib == nullptr) return std::nullopt;
+  PageResult r = session.readPage(dib, language);
+  quvel::ghFree(dib);
+  return r;
+}
+
+// Print broken into dots, grown by two pixels and read with the light-print
+// set (`read`), is read once more grown by a third: which of the two joins
+// its strokes again differs from page to page, and the reading of strokes
+// left torn is full of signs and rare kanji that Japanese body text rarely
+// holds. The third pixel's reading replaces `read` when fewer of its
+// characters are such (odd_characters.h).
+void keepThirdPixelReading(EngineSession& session, CPICT_INFO& picture, std::int16_t language, PageResult& read) {
+  if (!read.ok || !thickenStrokes(picture)) return;
+  std::optional<PageResult> again = readPicture(session, picture, language);
+  if (!again || !again->ok) return;
+  if (oddCharacterShare(again->text) < oddCharacterShare(read.text)) read = std::move(*again);
+}
+
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
@@ -347,10 +373,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
     failed.set = set;
     return failed;
   }
-  quvel::GHandle dib = packedBitmapOf(picture.record());
-  if (dib == nullptr) return failedOutcome("cannot be handed to the engine (out of memory)");
-  PageResult r = session.readPage(dib, language);
-  quvel::ghFree(dib);
+  std::optional<PageResult> read = readPicture(session, picture.record(), language);
+  if (!read) return failedOutcome("cannot be handed to the engine (out of memory)");
+  PageResult& r = *read;
+  if (look == SetLook::Light && engine->readsJapanese(language)) keepThirdPixelReading(session, picture.record(), language, r);
   PageOutcome outcome;
   outcome.set = set;
   outcome.ok = r.ok;

@@ -20,6 +20,9 @@ std::optional<std::int16_t> pageLanguageCode(std::string_view name);
 // "chinese-traditional", 300 "kor" or "korean"; 0 for any other text.
 int pageChineseMode(std::string_view name);
 
+// The code of Japanese text, the default.
+inline constexpr std::int16_t kJapaneseLanguage = 0;
+
 // True for the codes read by the Western engines (1..2000).
 constexpr bool isEuropeanLanguage(std::int16_t code) { return code >= 1 && code <= 2000; }
 
