@@ -126,6 +126,12 @@ done
 # start), which only the layout's debugging settings ask for and no reader
 # sets. Archive and URL input are not
 # used by the readers (they hand over the language data themselves). The
+# library binds its calls of its own functions at its link
+# (-Bsymbolic-functions, as Ubuntu links its libraries): the readers load it
+# with every symbol bound at once, and some 1,260 of its 1,540 procedure
+# slots would otherwise each be a symbol search through every library of the
+# process at every start. Nothing outside replaces a Tesseract function, so
+# every call reaches the function it reached before. The
 # compiler is Debian's, whatever the caller's build uses, and flags from the
 # environment are not taken.
 env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
@@ -134,6 +140,7 @@ cmake -S "$work/source" -B "$work/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="-fopenmp-simd -DOPENMP_SIMD -DTESSERACT_IMAGEDATA_AS_PIX -DTESSERACT_DISABLE_DEBUG_FONTS" \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-Wl,-Bsymbolic-functions" \
   -DCOMPILER_SUPPORTS_MARCH_NATIVE=OFF \
   -DDISABLED_LEGACY_ENGINE=ON \
   -DOPENMP_BUILD=OFF \

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "records/circular_list.h"
 #include "engine/core/components.h"
 #include "engine/core/bit_rows.h"
@@ -58,6 +60,12 @@ struct RunEntry {
 // The work records come from the engine allocator without zeroing.
 inline OpenComponent* allocWorkRun() { return static_cast<OpenComponent*>(MALLOC(sizeof(OpenComponent))); }
 inline void freeWorkRun(OpenComponent* c) { FREE(c, sizeof(OpenComponent)); }
+
+// Whether the 16 bytes from `bytes` on are all white.
+inline bool whiteBlock16(const std::uint8_t* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())) == 0xFFFF;
+}
 
 // Stores the runs of black pixels of `row` within columns x1..x2 into `runs`
 // (room for x2 - x1 + 1 entries) from left to right and returns their
@@ -96,10 +104,15 @@ inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::i
   std::uint64_t word = load(b, bytes) & (~std::uint64_t{0} >> (x1 & 7));
   if (x2 - b * 8 < 63) word &= ~std::uint64_t{0} << (63 - (x2 - b * 8));
   take(word, b * 8);
-  // Words wholly inside the columns; white ones after white are passed.
+  // Words wholly inside the columns; white ones after white are passed,
+  // and the white words that follow a white one two at a time, tested as
+  // one 16-byte block (the white stretches of a page's rows are long).
   for (b += 8; b * 8 + 63 <= x2; b += 8) {
     std::memcpy(&word, row + b, sizeof word);
-    if (word == 0 && left == 0) continue;
+    if (word == 0 && left == 0) {
+      while ((b + 16) * 8 + 63 <= x2 && whiteBlock16(row + b + 8)) b += 16;
+      continue;
+    }
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     take(word, b * 8);
   }

@@ -199,3 +199,36 @@ TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
     }
   }
 }
+
+// Long white stretches, which the walk passes sixteen bytes at a time after
+// a white word: ink right before, inside and right after a block of two
+// words, at each byte of a stretch's end, and a stretch reaching the last
+// whole word or the cut last word.
+TEST(FindRowRuns, LongWhiteStretchesKeepEveryRun) {
+  constexpr std::size_t kBytes = 96;
+  std::vector<std::vector<std::uint8_t>> rows;
+  rows.push_back(std::vector<std::uint8_t>(kBytes, 0));
+  for (std::size_t at : {std::size_t{8}, std::size_t{15}, std::size_t{16}, std::size_t{23}, std::size_t{24},
+                         std::size_t{31}, std::size_t{39}, std::size_t{47}, std::size_t{63}, std::size_t{79},
+                         std::size_t{87}, std::size_t{88}, std::size_t{95}}) {
+    for (std::uint8_t ink : {std::uint8_t{0x80}, std::uint8_t{0x01}, std::uint8_t{0x18}}) {
+      std::vector<std::uint8_t> row(kBytes, 0);
+      row[at] = ink;
+      rows.push_back(row);
+      row[0] = 0xC0;  // and a run before the stretch
+      rows.push_back(row);
+    }
+  }
+  std::vector<dorvane::scan::RunEntry> found(kBytes * 8);
+  std::vector<std::int32_t> edges(kBytes * 8 + 2);
+  for (const auto& row : rows) {
+    for (std::int32_t x1 : {0, 3, 8, 64, 69}) {
+      for (std::int32_t x2 : {255, 319, 383, 447, 511, 575, 639, 700, 703, 704, 767}) {
+        const std::int32_t n = dorvane::scan::findRowRuns(row.data(), x1, x2, edges.data(), found.data());
+        std::vector<std::pair<std::int32_t, std::int32_t>> got;
+        for (std::int32_t i = 0; i < n; ++i) got.emplace_back(found[std::size_t(i)].first, found[std::size_t(i)].last);
+        EXPECT_EQ(got, runsByPixel(row, x1, x2)) << "columns " << x1 << ".." << x2;
+      }
+    }
+  }
+}
