@@ -663,6 +663,63 @@ TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
   freeRecgList(&line_->chosen);
 }
 
+// Heavy print swells the last letters of a word before Japanese text into
+// small kana or signs ("Debian" read Ｄｅｂｉョョ), and no Latin letter
+// stands past them: up to two of them after the run's letter join it. A
+// low full-size kana (に) or a closing bracket after a word stays out.
+TEST_F(EnglishPasses, SwollenSmallLettersEndingAWordJoinItsRun) {
+  constexpr std::uint16_t kB = 0x8282, kSmallYo = 0x8387, kNi = 0x82C9, kClose = 0x8176;  // ｂ ョ に 」
+  constexpr std::uint16_t kDash = 0x815D;                                                 // ‐
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> tail;  // low boxes after the letter, then の
+    int askedX2;
+  };
+  const std::vector<Case> cases = {
+      {"two small kana", {kSmallYo, kSmallYo}, 85},
+      {"a sign", {kDash}, 63},
+      {"three small kana", {kSmallYo, kSmallYo, kSmallYo}, 85},
+      {"a low full-size kana", {kNi}, 41},
+      {"a closing bracket", {kClose}, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    line_->goodDistance = 1100;
+    std::vector<BoxSpec> boxes = {{{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kB, 1500}};
+    int x = 44;
+    for (std::uint16_t code : c.tail) {
+      boxes.push_back({{x, 10, x + 19, 29}, code, 850});
+      x += 22;
+    }
+    boxes.push_back({{x, 0, x + 19, 29}, kNo, 300});
+    fake_.answer = {{{22, 0, 41, 29}, kB, 900}};
+    setChosen({0, 0, 199, 29}, boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_FALSE(fake_.asked.empty());
+    EXPECT_EQ(fake_.asked[0].x1, 22);
+    EXPECT_EQ(fake_.asked[0].x2, c.askedX2);
+    freeRecgList(&line_->chosen);
+  }
+  // A run whose tail cost it its reading is read again without the tail,
+  // also where its letter starts a run only in heavy print (read worse than
+  // the Japanese base, within the line's threshold).
+  fake_ = {};
+  fake_.answers = {{{{22, 0, 85, 29}, kB, 1600}}};
+  fake_.answer = {{{22, 0, 41, 29}, kB, 700}};
+  setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
+                              {{22, 0, 41, 29}, kB, 1000},
+                              {{44, 10, 63, 29}, kSmallYo, 850},
+                              {{66, 10, 85, 29}, kSmallYo, 850},
+                              {{88, 0, 107, 29}, kNo, 300}});
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 2u);
+  EXPECT_EQ(fake_.asked[0].x2, 85);
+  EXPECT_EQ(fake_.asked[1].x2, 41);
+  EXPECT_EQ(line_->chosen->next->next->distances[0], 700);
+  freeRecgList(&line_->chosen);
+}
+
 // Heavy print fills the counters of the small letters, and the classifier
 // reads them as kana, signs or kanji well enough that no box of the word
 // starts a run: "debian" read ｄ⇔ｂ┠毳ｎ. A box of the small letters' height
