@@ -385,6 +385,27 @@ bool poorLetterOfShortLineWithoutJapanese(const Recg* b, const Recg* head) {
   return true;
 }
 
+// The signs heavy print turns Latin letters into when their counters close
+// or two of them run together: ● ■ ◎ for an e or an o, ∝ for "es", ∽ for
+// "co", ∞ for "oo", ≡ ∋ ∈ ∪ ∨. None of them stands beside a Latin letter
+// in Japanese text. They start a run but do not widen one: a run widened
+// over them reaches across the words beside them, and is refused whole.
+// ∥ is left out: a swollen slash reads so, between the words of a path.
+constexpr std::initializer_list<std::uint16_t> kSwollenLetterSigns = {
+    0x819C, 0x81A1, 0x819D, 0x81E5, 0x81E4, 0x8187, 0x81DF, 0x81B9, 0x81B8, 0x81BE, 0x81C9};
+
+bool swollenLetterSign(const Recg* b, const Recg* head) {
+  return b != head && codeOneOf(b->codes[0], kSwollenLetterSigns);
+}
+
+// A swollen-letter sign close beside a Latin letter or one of its
+// misreadings.
+bool swollenLetterSignInWordH(const Recg* b, const Recg* head, const TextLine* line) {
+  if (!swollenLetterSign(b, head)) return false;
+  return (latinOrMisread(b->prev, head) && besideWithinReach(b->prev, b, line)) ||
+         (latinOrMisread(b->next, head) && besideWithinReach(b, b->next, line));
+}
+
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
 // in a word too.
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
@@ -395,6 +416,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   // there all the same (the D of "Debian" read at 920 on a line at 1,156).
   if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
+  if (swollen && swollenLetterSignInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
@@ -463,10 +485,6 @@ bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const Text
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }
 
-// The small kana: ぁぃぅぇぉっゃゅょゎ ァィゥェォッャュョヮヵヶ.
-constexpr std::initializer_list<std::uint16_t> kSmallKana = {
-    0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340, 0x8342,
-    0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396};
 // The brackets （ ） 〔 〕 ［ ］ ｛ ｝ 〈 〉 《 》 「 」 『 』 【 】.
 constexpr std::uint16_t kFirstBracket = 0x8169;
 constexpr std::uint16_t kLastBracket = 0x817A;
@@ -477,7 +495,7 @@ constexpr std::uint16_t kLastBracket = 0x817A;
 bool tailLetterShaped(const Recg* b, const TextLine* line) {
   const std::uint16_t code = b->codes[0];
   if (!swollenSmallLetter(b, line) || codeIn(code, kFirstBracket, kLastBracket)) return false;
-  return !isJapaneseCode(code) || codeOneOf(code, kSmallKana);
+  return !isJapaneseCode(code) || isSmallKanaCode(code);
 }
 
 // A tail-shaped letter (above) right after the run's last box, where that

@@ -29,6 +29,7 @@ constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                         
 constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
 constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
 constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
+constexpr std::uint16_t kBlob = 0x819C, kProportional = 0x81E5;                             // ● ∝
 constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755, kRomanOne = 0x8754;     // Ⅹ Ⅱ Ⅰ
 
 struct BoxSpec {
@@ -186,6 +187,13 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"Latin word with any Roman numeral", row({{kKanji, 300}, {kRomanTwo, 300}, {kN, 300}, {kKanji, 300}}), true},
       {"Latin word with any Cyrillic letter", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}), true},
       {"Roman numeral beside kana", row({{kKanji, 300}, {kRomanTwo, 300}, {kNo, 300}, {kKanji, 300}}), false},
+      // Closed counters and letters run together read as signs (● for e,
+      // ∝ for "es"), however well.
+      {"Latin word ending in a swollen-letter sign", row({{kKanji, 300}, {kL, 300}, {kProportional, 300}, {kNo, 300}}),
+       true},
+      {"Latin word with a blob for a letter", row({{kKanji, 300}, {kL, 300}, {kBlob, 300}, {kN, 300}, {kNo, 300}}),
+       true},
+      {"swollen-letter sign between kana", row({{kKanji, 300}, {kNo, 300}, {kBlob, 300}, {kTa, 300}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -682,19 +690,23 @@ TEST_F(EnglishPasses, SwollenSmallLettersEndingAWordJoinItsRun) {
       {"a low full-size kana", {kNi}, 41},
       {"a closing bracket", {kClose}, 41},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fake_ = {};
-    line_->goodDistance = 1100;
-    std::vector<BoxSpec> boxes = {{{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kB, 1500}};
+  // A kanji, the letter read at `distance`, the low boxes of `tail`, の.
+  const auto setTailLine = [this](std::uint16_t distance, const std::vector<std::uint16_t>& tail) {
+    std::vector<BoxSpec> boxes = {{{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kB, distance}};
     int x = 44;
-    for (std::uint16_t code : c.tail) {
+    for (std::uint16_t code : tail) {
       boxes.push_back({{x, 10, x + 19, 29}, code, 850});
       x += 22;
     }
     boxes.push_back({{x, 0, x + 19, 29}, kNo, 300});
-    fake_.answer = {{{22, 0, 41, 29}, kB, 900}};
     setChosen({0, 0, 199, 29}, boxes);
+  };
+  line_->goodDistance = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{22, 0, 41, 29}, kB, 900}};
+    setTailLine(1500, c.tail);
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
     ASSERT_FALSE(fake_.asked.empty());
     EXPECT_EQ(fake_.asked[0].x1, 22);
@@ -707,11 +719,7 @@ TEST_F(EnglishPasses, SwollenSmallLettersEndingAWordJoinItsRun) {
   fake_ = {};
   fake_.answers = {{{{22, 0, 85, 29}, kB, 1600}}};
   fake_.answer = {{{22, 0, 41, 29}, kB, 700}};
-  setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
-                              {{22, 0, 41, 29}, kB, 1000},
-                              {{44, 10, 63, 29}, kSmallYo, 850},
-                              {{66, 10, 85, 29}, kSmallYo, 850},
-                              {{88, 0, 107, 29}, kNo, 300}});
+  setTailLine(1000, {kSmallYo, kSmallYo});
   EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
   ASSERT_EQ(fake_.asked.size(), 2u);
   EXPECT_EQ(fake_.asked[0].x2, 85);
