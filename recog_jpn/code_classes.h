@@ -34,6 +34,11 @@ constexpr bool isHiraganaCode(std::uint16_t c) { return codeIn(c, 0x829F, 0x82F1
 // ァ-ヴ (without ヵ ヶ)
 constexpr bool isKatakanaCode(std::uint16_t c) { return codeIn(c, 0x8340, 0x8394); }
 constexpr bool isKanaCode(std::uint16_t c) { return isHiraganaCode(c) || isKatakanaCode(c); }
+// ぁ ぃ ぅ ぇ ぉ っ ゃ ゅ ょ ゎ ァ ィ ゥ ェ ォ ッ ャ ュ ョ ヮ ヵ ヶ
+constexpr bool isSmallKanaCode(std::uint16_t c) {
+  return codeOneOf(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340,
+                       0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396});
+}
 // JIS level 1 and level 2 kanji.
 constexpr bool isKanjiCode(std::uint16_t c) { return codeIn(c, 0x889F, 0x9872) || codeIn(c, 0x989F, 0xEAA4); }
 // Kanji, hiragana or katakana: a Japanese reading.

@@ -45,6 +45,9 @@ struct Run {
   Recg* end;
   int count;
   Rect rect;
+  // The run's last box before the swollen letters of a word's tail that
+  // close it (swollenWordTailH); null when it has none.
+  Recg* beforeTail = nullptr;
 };
 
 Rect unionOf(const Recg* first, const Recg* last) {
@@ -382,6 +385,27 @@ bool poorLetterOfShortLineWithoutJapanese(const Recg* b, const Recg* head) {
   return true;
 }
 
+// The signs heavy print turns Latin letters into when their counters close
+// or two of them run together: ● ■ ◎ for an e or an o, ∝ for "es", ∽ for
+// "co", ∞ for "oo", ≡ ∋ ∈ ∪ ∨. None of them stands beside a Latin letter
+// in Japanese text. They start a run but do not widen one: a run widened
+// over them reaches across the words beside them, and is refused whole.
+// ∥ is left out: a swollen slash reads so, between the words of a path.
+constexpr std::initializer_list<std::uint16_t> kSwollenLetterSigns = {
+    0x819C, 0x81A1, 0x819D, 0x81E5, 0x81E4, 0x8187, 0x81DF, 0x81B9, 0x81B8, 0x81BE, 0x81C9};
+
+bool swollenLetterSign(const Recg* b, const Recg* head) {
+  return b != head && codeOneOf(b->codes[0], kSwollenLetterSigns);
+}
+
+// A swollen-letter sign close beside a Latin letter or one of its
+// misreadings.
+bool swollenLetterSignInWordH(const Recg* b, const Recg* head, const TextLine* line) {
+  if (!swollenLetterSign(b, head)) return false;
+  return (latinOrMisread(b->prev, head) && besideWithinReach(b->prev, b, line)) ||
+         (latinOrMisread(b->next, head) && besideWithinReach(b, b->next, line));
+}
+
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
 // in a word too.
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
@@ -392,6 +416,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   // there all the same (the D of "Debian" read at 920 on a line at 1,156).
   if (swollen && latinLikeInRun(b, head) && firstDistance(b) > kJapaneseBase) return true;
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
+  if (swollen && swollenLetterSignInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
@@ -460,6 +485,33 @@ bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const Text
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }
 
+// The brackets （ ） 〔 〕 ［ ］ ｛ ｝ 〈 〉 《 》 「 」 『 』 【 】.
+constexpr std::uint16_t kFirstBracket = 0x8169;
+constexpr std::uint16_t kLastBracket = 0x817A;
+
+// A swollen small letter read as a small kana or a sign, no bracket.
+// Full-size kana and kanji are no tail: a short kana of the line (に, コ)
+// often follows a Latin word.
+bool tailLetterShaped(const Recg* b, const TextLine* line) {
+  const std::uint16_t code = b->codes[0];
+  if (!swollenSmallLetter(b, line) || codeIn(code, kFirstBracket, kLastBracket)) return false;
+  return !isJapaneseCode(code) || isSmallKanaCode(code);
+}
+
+// A tail-shaped letter (above) right after the run's last box, where that
+// box is a Latin letter or a misreading of one, or is itself such a letter
+// after one: the tail of a word that heavy print swelled into small kana or
+// signs before the Japanese text goes on (ョョ or ‐ for the "an" of
+// "Debian", read at distances no worse than the line's own). No Latin
+// letter lies beyond it, so the rules above leave it out, and the English
+// recogniser then reads the word cut short.
+bool swollenWordTailH(const Recg* q, const Recg* runEnd, const Recg* head, const TextLine* line) {
+  if (!tailLetterShaped(q, line)) return false;
+  if (latinOrMisread(runEnd, head)) return true;
+  const Recg* before = runEnd->prev;
+  return tailLetterShaped(runEnd, line) && latinOrMisread(before, head) && besideWithinReach(before, runEnd, line);
+}
+
 // The first box of starter..runEnd that starts a run without swollen
 // letters; null when none does.
 Recg* firstPlainStarterH(Recg* starter, const Recg* runEnd, const Recg* head, const TextLine* line, int t, int t13) {
@@ -478,12 +530,27 @@ Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, co
        p = start->prev)
     start = p;
   Recg* end = b;
-  for (Recg* q = end->next;
-       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach &&
-       extendsRunH(q, q->next, head, line, t, swollen);
-       q = end->next)
-    end = q;
-  return {start, end, countOf(start, end), unionOf(start, end)};
+  Recg* beforeTail = nullptr;
+  for (Recg* q = end->next; q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach;
+       q = end->next) {
+    // Past a word's tail only the rest of the tail joins.
+    if (beforeTail == nullptr && extendsRunH(q, q->next, head, line, t, swollen)) {
+      end = q;
+    } else if (swollen && swollenWordTailH(q, end, head, line)) {
+      if (beforeTail == nullptr) beforeTail = end;
+      end = q;
+    } else {
+      break;
+    }
+  }
+  return {start, end, countOf(start, end), unionOf(start, end), beforeTail};
+}
+
+// The run without the word's tail that closes it; the run itself when it
+// has none.
+Run withoutTail(const Run& run) {
+  if (run.beforeTail == nullptr) return run;
+  return {run.start, run.beforeTail, countOf(run.start, run.beforeTail), unionOf(run.start, run.beforeTail)};
 }
 
 bool dropRunH(const Run& run, const TextLine* line, const Recg* head) {
@@ -629,6 +696,22 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
     }
     Recg* const starter = b;
     b = rereadRun(field, line, image, run, false, static_cast<std::int16_t>(t));
+    // A run closed by a word's tail whose reading was refused is read
+    // again without the tail: the swollen letters may be kana after all,
+    // or the recogniser may read them worse than the word before them.
+    // (A run that took its reading is freed: its boxes are not looked at.)
+    const bool refusedWithTail = b == run.end && run.beforeTail != nullptr;
+    const Run cut = refusedWithTail ? withoutTail(run) : run;
+    const bool cutRead = refusedWithTail && !dropRunH(cut, line, head);
+    if (cutRead) {
+      b = rereadRun(field, line, image, cut, false, static_cast<std::int16_t>(t));
+      if (b != cut.end) {
+        if (b == nullptr) break;
+        lastRunEnd = b;
+        continue;
+      }
+      b = run.end;
+    }
     // A run widened over swollen letters whose reading was refused is read
     // again without them, as it stood before: from its first box that
     // starts a run without them, and its own reading may still win.
@@ -636,7 +719,8 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
     if (b == run.end) narrowStarter = firstPlainStarterH(starter, run.end, head, line, t, t13);
     if (narrowStarter != nullptr) {
       const Run narrow = findRunH(narrowStarter, head, line, t, runLeftLimit, runLastEnd, false);
-      if ((narrow.start != run.start || narrow.end != run.end) && !dropRunH(narrow, line, head)) {
+      const bool readAlready = cutRead && narrow.start == cut.start && narrow.end == cut.end;
+      if ((narrow.start != run.start || narrow.end != run.end) && !readAlready && !dropRunH(narrow, line, head)) {
         b = rereadRun(field, line, image, narrow, false, static_cast<std::int16_t>(t));
         // Where the narrow run takes its reading, the wide run's boxes past
         // it may start a run of their own (с ｏ taken, ㎡ ［ № read apart).

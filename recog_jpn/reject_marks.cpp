@@ -13,14 +13,8 @@ namespace {
 
 constexpr std::int16_t kReadRotated = 90;  // English-read word of a box read a quarter turn
 
-// Small kana: ぁ ぃ ぅ ぇ ぉ っ ゃ ゅ ょ ゎ ァ ィ ゥ ェ ォ ッ ャ ュ ョ ヮ ヵ ヶ
-bool isSmallKana(std::uint16_t c) {
-  return codeOneOf(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340,
-                       0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396});
-}
-
 bool isFullSizeKana(std::uint16_t c) {
-  return (isHiraganaCode(c) || codeIn(c, 0x8340, 0x8396)) && !isSmallKana(c);
+  return (isHiraganaCode(c) || codeIn(c, 0x8340, 0x8396)) && !isSmallKanaCode(c);
 }
 
 // Characters that reach the top of the line.
@@ -234,7 +228,7 @@ int getRejectClass(const std::uint16_t* codes) {
   if (codeOneOf(c, {0x82A0, 0x82A2, 0x82A4, 0x82A6, 0x82A8, 0x82C2, 0x82E2, 0x82E4, 0x82E6, 0x82ED, 0x8341, 0x8343,
                     0x8345, 0x8347, 0x8349, 0x834A, 0x8350, 0x8363, 0x8384, 0x8386, 0x8388, 0x838F, 0x8D48, 0x97CD}))
     return 3;
-  if (isSmallKana(c)) return 4;
+  if (isSmallKanaCode(c)) return 4;
   // ＾ ○ ∪ ∨ Ｃ Ｏ Ｐ Ｓ Ｕ Ｖ Ｗ Ｘ Ｚ
   if (codeOneOf(c, {0x814F, 0x819B, 0x81BE, 0x81C9, 0x8262, 0x826E, 0x826F, 0x8272, 0x8274, 0x8275, 0x8276, 0x8277,
                     0x8279}))

@@ -29,6 +29,7 @@ constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                         
 constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
 constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
 constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
+constexpr std::uint16_t kBlob = 0x819C, kProportional = 0x81E5;                             // ● ∝
 constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755, kRomanOne = 0x8754;     // Ⅹ Ⅱ Ⅰ
 
 struct BoxSpec {
@@ -186,6 +187,13 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"Latin word with any Roman numeral", row({{kKanji, 300}, {kRomanTwo, 300}, {kN, 300}, {kKanji, 300}}), true},
       {"Latin word with any Cyrillic letter", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}), true},
       {"Roman numeral beside kana", row({{kKanji, 300}, {kRomanTwo, 300}, {kNo, 300}, {kKanji, 300}}), false},
+      // Closed counters and letters run together read as signs (● for e,
+      // ∝ for "es"), however well.
+      {"Latin word ending in a swollen-letter sign", row({{kKanji, 300}, {kL, 300}, {kProportional, 300}, {kNo, 300}}),
+       true},
+      {"Latin word with a blob for a letter", row({{kKanji, 300}, {kL, 300}, {kBlob, 300}, {kN, 300}, {kNo, 300}}),
+       true},
+      {"swollen-letter sign between kana", row({{kKanji, 300}, {kNo, 300}, {kBlob, 300}, {kTa, 300}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -660,6 +668,63 @@ TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
   EXPECT_EQ(fake_.asked[0].x1, 22);
   EXPECT_EQ(fake_.asked[1].x1, 66);
   EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kD, kSmallYu, kB, kKanji}));
+  freeRecgList(&line_->chosen);
+}
+
+// Heavy print swells the last letters of a word before Japanese text into
+// small kana or signs ("Debian" read Ｄｅｂｉョョ), and no Latin letter
+// stands past them: up to two of them after the run's letter join it. A
+// low full-size kana (に) or a closing bracket after a word stays out.
+TEST_F(EnglishPasses, SwollenSmallLettersEndingAWordJoinItsRun) {
+  constexpr std::uint16_t kB = 0x8282, kSmallYo = 0x8387, kNi = 0x82C9, kClose = 0x8176;  // ｂ ョ に 」
+  constexpr std::uint16_t kDash = 0x815D;                                                 // ‐
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> tail;  // low boxes after the letter, then の
+    int askedX2;
+  };
+  const std::vector<Case> cases = {
+      {"two small kana", {kSmallYo, kSmallYo}, 85},
+      {"a sign", {kDash}, 63},
+      {"three small kana", {kSmallYo, kSmallYo, kSmallYo}, 85},
+      {"a low full-size kana", {kNi}, 41},
+      {"a closing bracket", {kClose}, 41},
+  };
+  // A kanji, the letter read at `distance`, the low boxes of `tail`, の.
+  const auto setTailLine = [this](std::uint16_t distance, const std::vector<std::uint16_t>& tail) {
+    std::vector<BoxSpec> boxes = {{{0, 0, 19, 29}, kKanji, 300}, {{22, 0, 41, 29}, kB, distance}};
+    int x = 44;
+    for (std::uint16_t code : tail) {
+      boxes.push_back({{x, 10, x + 19, 29}, code, 850});
+      x += 22;
+    }
+    boxes.push_back({{x, 0, x + 19, 29}, kNo, 300});
+    setChosen({0, 0, 199, 29}, boxes);
+  };
+  line_->goodDistance = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{22, 0, 41, 29}, kB, 900}};
+    setTailLine(1500, c.tail);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_FALSE(fake_.asked.empty());
+    EXPECT_EQ(fake_.asked[0].x1, 22);
+    EXPECT_EQ(fake_.asked[0].x2, c.askedX2);
+    freeRecgList(&line_->chosen);
+  }
+  // A run whose tail cost it its reading is read again without the tail,
+  // also where its letter starts a run only in heavy print (read worse than
+  // the Japanese base, within the line's threshold).
+  fake_ = {};
+  fake_.answers = {{{{22, 0, 85, 29}, kB, 1600}}};
+  fake_.answer = {{{22, 0, 41, 29}, kB, 700}};
+  setTailLine(1000, {kSmallYo, kSmallYo});
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 2u);
+  EXPECT_EQ(fake_.asked[0].x2, 85);
+  EXPECT_EQ(fake_.asked[1].x2, 41);
+  EXPECT_EQ(line_->chosen->next->next->distances[0], 700);
   freeRecgList(&line_->chosen);
 }
 
