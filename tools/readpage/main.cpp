@@ -350,6 +350,12 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
   return r;
 }
 
+// How much likelier (mean log10 probability per character) the corrector's
+// character model must find a page's second reading to keep it: readings
+// about as likely differ in a character or two, and the first is read the
+// program's own way.
+constexpr double kLikelierReadingMargin = 0.005;
+
 // Of two readings of a page's text, true when the second is the likelier:
 // the reading of strokes grown too far or not far enough holds signs, box
 // pieces, rare kanji and kana with the wrong voicing mark that body text
@@ -358,7 +364,7 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
 // (odd_characters.h).
 bool secondReadsLikelier(const std::string& first, const std::string& second, const CorrectorPaths& model) {
   const std::optional<double> a = textLikelihood(first, model), b = textLikelihood(second, model);
-  if (a && b) return *b > *a;
+  if (a && b) return *b > *a + kLikelierReadingMargin;
   return oddCharacterShare(second) < oddCharacterShare(first);
 }
 
