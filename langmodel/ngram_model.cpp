@@ -234,4 +234,28 @@ float NgramModel::logProb(const History& h, int c) const {
   return bigramLog(h.b, c);
 }
 
+double meanCharacterLog(const NgramModel& model, std::span<const std::uint16_t> codes) {
+  const int edge = model.wordOf(kRunEdge);
+  double sum = 0;
+  std::size_t scored = 0;
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    if (codes[i] == kRunEdge) {
+      ++i;
+      continue;
+    }
+    int a = edge, b = edge;
+    for (; i < codes.size() && codes[i] != kRunEdge; ++i) {
+      const int c = model.wordOf(codes[i]);
+      sum += model.logProb(a, b, c);
+      ++scored;
+      a = b;
+      b = c;
+    }
+    sum += model.logProb(a, b, edge);
+    ++scored;
+  }
+  return scored == 0 ? 0 : sum / double(scored);
+}
+
 }  // namespace quvel::langmodel

@@ -137,4 +137,10 @@ class NgramModel {
   const std::uint8_t* trigramTable_ = nullptr;
 };
 
+// How likely `model` finds a text: the mean log10 probability of its
+// characters and of each run's end, every run of codes between edges
+// (kRunEdge) read after two edges; a code outside the vocabulary costs the
+// model's unknownLog. 0 for a text without characters.
+double meanCharacterLog(const NgramModel& model, std::span<const std::uint16_t> codes);
+
 }  // namespace quvel::langmodel

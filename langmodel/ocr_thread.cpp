@@ -60,6 +60,17 @@ bool boxIsBlob(const quvel::langmodel::PageBits& page, const CellRect& rect) {
   return quvel::langmodel::inkShareOf(page, rect) >= quvel::langmodel::kBlobInkShare;
 }
 
+// Maps the data files at these paths unless they are mapped already; false
+// with the reason in the session's message.
+bool openModels(PageSession& s, const char* dictionaryPath, const char* ngramPath) {
+  if (s.models && quvel::langmodel::sameCorrectorModels(*s.models, dictionaryPath, ngramPath)) return true;
+  // The page's models go with the old mapping: a page open on them is no
+  // longer open.
+  s.open = false;
+  s.models = quvel::langmodel::openCorrectorModels(dictionaryPath, ngramPath, &s.message);
+  return s.models != nullptr;
+}
+
 }  // namespace
 
 int OcrThreadOpen(const std::uint8_t* pixels, int width, int height, const char* dictionaryPath,
@@ -75,10 +86,7 @@ int OcrThreadOpen(const std::uint8_t* pixels, int width, int height, const char*
     s.message = "the page image is larger than the recogniser reads";
     return -1;
   }
-  if (!s.models || !quvel::langmodel::sameCorrectorModels(*s.models, dictionaryPath, ngramPath)) {
-    s.models = quvel::langmodel::openCorrectorModels(dictionaryPath, ngramPath, &s.message);
-    if (!s.models) return 0;
-  }
+  if (!openModels(s, dictionaryPath, ngramPath)) return 0;
   s.pixels = pixels;
   s.width = static_cast<std::int16_t>(width);
   s.height = static_cast<std::int16_t>(height);
@@ -116,6 +124,20 @@ int OcrThreadClose() {
   PageSession& s = session();
   s.open = false;
   s.pixels = nullptr;
+  return 1;
+}
+
+int OcrThreadTextScore(const char* dictionaryPath, const char* ngramPath, const std::uint16_t* codes, int count,
+                       double* meanLog) {
+  PageSession& s = session();
+  s.message.clear();
+  if (dictionaryPath == nullptr || ngramPath == nullptr || meanLog == nullptr || (codes == nullptr && count > 0) ||
+      count < 0) {
+    s.message = "no text or no data file named";
+    return -1;
+  }
+  if (!openModels(s, dictionaryPath, ngramPath)) return 0;
+  *meanLog = quvel::langmodel::meanCharacterLog(s.models->ngram, {codes, static_cast<std::size_t>(count)});
   return 1;
 }
 

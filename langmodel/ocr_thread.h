@@ -41,5 +41,17 @@ QUVEL_C_EXPORT int OcrThreadCorrect(TextCell* cells, int reserved, int count, co
 // Ends the page: the image is no longer used. Returns 1.
 QUVEL_C_EXPORT int OcrThreadClose();
 
-// Why the last OcrThreadOpen returned 0 or -1 (UTF-8), or "".
+// How likely the character model finds a text, to weigh two readings of
+// one page against each other: the mean log10 probability per character
+// (meanCharacterLog, langmodel/ngram_model.h) of `count` CP932 codes (lead
+// byte high), runs of text split by code 0, into `meanLog`. The data files
+// are those of OcrThreadOpen and stay mapped for it: an open page stays
+// open when they are its own, and is closed when they are others. Returns
+// 1 scored; 0 when a data file is missing or damaged (OcrThreadMessage
+// says why); -1 for missing arguments.
+QUVEL_C_EXPORT int OcrThreadTextScore(const char* dictionaryPath, const char* ngramPath, const std::uint16_t* codes,
+                                      int count, double* meanLog);
+
+// Why the last OcrThreadOpen or OcrThreadTextScore returned 0 or -1
+// (UTF-8), or "".
 QUVEL_C_EXPORT const char* OcrThreadMessage();

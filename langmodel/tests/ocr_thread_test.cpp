@@ -84,4 +84,38 @@ TEST_F(OcrThreadTest, RefusesMissingArgumentsAndCorrectsOnlyWhileOpen) {
   EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, int(cells_.size()), rects_.data(), 0), 0);
 }
 
+// Readings of a page are weighed by how likely the model finds their text:
+// a line it was made from beats the same characters shuffled or read as
+// signs, a run edge splits runs, and the text alone needs no open page.
+TEST_F(OcrThreadTest, TextScoreWeighsReadingsByTheModel) {
+  using quvel::langmodel::testing::codesOf;
+  const std::string dictionary = path("THREAD.DIC"), ngram = path("Kanji_ngram");
+  const auto score = [&](const std::vector<std::uint16_t>& codes) {
+    double meanLog = 1;
+    EXPECT_EQ(OcrThreadTextScore(dictionary.c_str(), ngram.c_str(), codes.data(), int(codes.size()), &meanLog), 1)
+        << OcrThreadMessage();
+    return meanLog;
+  };
+  const double line = score(codesOf("ファイルを開く"));
+  EXPECT_LT(line, 0);
+  EXPECT_GT(line, score(codesOf("くイ開をルァフ")));
+  EXPECT_GT(line, score(codesOf("ファイ┌を開く")));
+  // Two lines the model knows, one after the other, as two runs.
+  std::vector<std::uint16_t> two = codesOf("ファイルを開く");
+  two.push_back(0);
+  const std::vector<std::uint16_t> second = codesOf("ログを見る");
+  two.insert(two.end(), second.begin(), second.end());
+  EXPECT_GT(score(two), score(codesOf("ファイルを開くログを見る")));
+  EXPECT_EQ(score({}), 0);
+  EXPECT_EQ(score({0, 0}), 0);
+
+  double meanLog = 0;
+  const std::uint16_t one = 0x8341;
+  EXPECT_EQ(OcrThreadTextScore(dictionary.c_str(), ngram.c_str(), &one, 1, nullptr), -1);
+  EXPECT_EQ(OcrThreadTextScore(nullptr, ngram.c_str(), &one, 1, &meanLog), -1);
+  EXPECT_EQ(OcrThreadTextScore(dictionary.c_str(), ngram.c_str(), nullptr, 1, &meanLog), -1);
+  EXPECT_EQ(OcrThreadTextScore(dictionary.c_str(), path("missing").c_str(), &one, 1, &meanLog), 0);
+  EXPECT_NE(std::string(OcrThreadMessage()).find("missing"), std::string::npos) << OcrThreadMessage();
+}
+
 }  // namespace

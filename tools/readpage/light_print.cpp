@@ -222,6 +222,11 @@ bool isBrokenPrint(const StrokeMeasure& grown, int dpi) {
   return width >= kDustGrownWidth && width < kBrokenGrownWidth;
 }
 
+bool isWholeOnceGrown(const StrokeMeasure& grown, int dpi) {
+  if (dpi <= 0 || grown.width <= 0) return false;
+  return grown.width * kStrokeWidthDpi / dpi >= kBrokenGrownWidth;
+}
+
 bool thickenStrokes(CPICT_INFO& picture) {
   if (!isWholeOneBit(picture)) return true;
   const std::size_t size = static_cast<std::size_t>(picture.bytesPerRow) * static_cast<std::size_t>(picture.height);

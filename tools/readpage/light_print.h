@@ -98,8 +98,10 @@ inline constexpr double kDustGrownWidth = 1.8;
 
 // A page's light print as readpage grew it.
 struct LightGrowth {
-  int pixels = 0;         // 0 no light print, 1 grown once, 2 broken print grown twice
+  int pixels = 0;         // 0 no light print, 1 grown once, 2 grown twice
   double loneShare = 0;   // StrokeMeasure::loneShare before growing
+  bool broken = false;    // grown once, the print measured broken (isBrokenPrint)
+  bool whole = false;     // grown once, the print measured whole (isWholeOnceGrown)
 };
 
 // Pages with more of their ink in lone pixels than this are ragged or
@@ -117,9 +119,10 @@ inline constexpr int kLightSetDpi = 300;
 inline constexpr int kLightSetDpiReach = 50;
 
 // True when a page of `dpi` dots per inch grown as `grown` says is read
-// with the light-print template set: print broken into dots (grown twice)
-// with few lone pixels, within kLightSetDpiReach of kLightSetDpi. Print
-// grown once is whole enough for the templates of whole print.
+// with the light-print template set: print grown twice (broken into dots,
+// or whole print read the second way) with few lone pixels, within
+// kLightSetDpiReach of kLightSetDpi. Print grown once is whole enough for
+// the templates of whole print.
 bool readsWithLightSet(const LightGrowth& grown, int dpi);
 
 // The strokes of a 1-bit picture; zeros for any other picture.
@@ -143,6 +146,15 @@ bool isLightPrint(const StrokeMeasure& strokes, int dpi);
 // kDustGrownWidth. False for a dpi of 0 or less and for a picture that
 // measured nothing.
 bool isBrokenPrint(const StrokeMeasure& grown, int dpi);
+
+// True when `grown`, measured on a page of `dpi` dots per inch after its
+// light print was grown by thickenStrokes, is whole: kBrokenGrownWidth or
+// wider. Such print reads with the templates of whole print, and grown by a
+// second pixel with the light-print set as well: which of the two reads it
+// better differs from page to page (mincho and serif faces mostly gain by
+// the second, light gothic faces lose). False for a dpi of 0 or less and
+// for a picture that measured nothing.
+bool isWholeOnceGrown(const StrokeMeasure& grown, int dpi);
 
 // Grows every black pixel of a 1-bit picture into its four neighbours
 // (left, right, above, below) within the picture. Other pictures are left

@@ -313,16 +313,30 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture, const Stro
   return blurredLowResolution(picture, measurePageLook(picture)) ? SetLook::Blur : SetLook::Plain;
 }
 
+// True when light print grown once as `grown` says, on a page of `dpi` dots
+// per inch, would read with the light-print set grown by a second pixel.
+bool readsTwiceGrownWithLightSet(const LightGrowth& grown, int dpi) {
+  LightGrowth twice = grown;
+  twice.pixels = 2;
+  return readsWithLightSet(twice, dpi);
+}
+
 // Grows the strokes of a page of light print by a pixel, and by a second
-// one when they were broken into dots: not those of a page received as a
-// fax, whose strokes are thin because its resolution is.
-LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes) {
+// one when they were broken into dots or, for the page's second reading
+// (`second`), when they were whole and the light-print set reads them so
+// grown: not those of a page received as a fax, whose strokes are thin
+// because its resolution is.
+LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bool second) {
   if (!isLightPrint(strokes, picture.xResolution)) return {};
   if (measurePageLook(picture).pairedRows >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
   if (!thickenStrokes(picture)) return {};
   LightGrowth grown{1, strokes.loneShare};
-  if (isBrokenPrint(measureStrokes(picture), picture.xResolution) && thickenStrokes(picture)) grown.pixels = 2;
+  const StrokeMeasure once = measureStrokes(picture);
+  grown.broken = isBrokenPrint(once, picture.xResolution);
+  grown.whole = isWholeOnceGrown(once, picture.xResolution);
+  const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
+  if (twice && thickenStrokes(picture)) grown.pixels = 2;
   return grown;
 }
 
@@ -334,6 +348,24 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
   PageResult r = session.readPage(dib, language);
   quvel::ghFree(dib);
   return r;
+}
+
+// How much likelier (mean log10 probability per character) the corrector's
+// character model must find a page's second reading to keep it: readings
+// about as likely differ in a character or two, and the first is read the
+// program's own way.
+constexpr double kLikelierReadingMargin = 0.005;
+
+// Of two readings of a page's text, true when the second is the likelier:
+// the reading of strokes grown too far or not far enough holds signs, box
+// pieces, rare kanji and kana with the wrong voicing mark that body text
+// seldom has. The corrector's character model (`model`) weighs them;
+// without it, the share of characters body text rarely holds
+// (odd_characters.h).
+bool secondReadsLikelier(const std::string& first, const std::string& second, const CorrectorPaths& model) {
+  const std::optional<double> a = textLikelihood(first, model), b = textLikelihood(second, model);
+  if (a && b) return *b > *a + kLikelierReadingMargin;
+  return oddCharacterShare(second) < oddCharacterShare(first);
 }
 
 // Print broken into dots, grown by two pixels and read with the light-print
@@ -355,8 +387,9 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
   const StrokeMeasure strokes = measureStrokes(picture.record());
   SetLook look = lookOf(*engine, picture.record(), strokes);
+  LightGrowth grown;
   if (look == SetLook::Plain) {
-    const LightGrowth grown = growLightPrint(picture.record(), strokes);
+    grown = growLightPrint(picture.record(), strokes, job.second);
     if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   const int set = int(engine->setOf(look));
@@ -376,9 +409,17 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   std::optional<PageResult> read = readPicture(session, picture.record(), language);
   if (!read) return failedOutcome("cannot be handed to the engine (out of memory)");
   PageResult& r = *read;
-  if (look == SetLook::Light && engine->readsJapanese(language)) keepThirdPixelReading(session, picture.record(), language, r);
+  const bool japanese = engine->readsJapanese(language);
+  if (look == SetLook::Light && grown.broken && japanese) keepThirdPixelReading(session, picture.record(), language, r);
   PageOutcome outcome;
   outcome.set = set;
+  // Whole light print read with the templates of whole print is read once
+  // more grown by a second pixel with the light-print set, and the reading
+  // that is the likelier is kept (secondReadsLikelier).
+  if (!job.second && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
+      readsTwiceGrownWithLightSet(grown, picture.record().xResolution)) {
+    outcome.secondSet = int(engine->setOf(SetLook::Light));
+  }
   outcome.ok = r.ok;
   outcome.recognition = r.recognition;
   outcome.text = std::move(r.text);
@@ -531,6 +572,9 @@ int main(int argc, char** argv) {
           progress.message(file.string() + ": cannot be written: " + error);
           failed = true;
         }
+      },
+      [model = correctorPaths(data)](const PageOutcome& first, const PageOutcome& second) {
+        return secondReadsLikelier(first.text, second.text, model);
       });
   engine.reset();
 

@@ -45,16 +45,24 @@ bool isOddCharacter(std::uint16_t code) {
   return !isSpace(code);
 }
 
-double oddCharacterShare(std::string_view text) {
-  // Characters without a CP932 code become '?', which is odd as well.
+std::vector<std::uint16_t> cp932Codes(std::string_view text) {
+  std::vector<std::uint16_t> codes;
   const std::optional<std::string> sjis = utf8ToCp932(text, Unconvertible::Replace);
-  if (!sjis) return 0;
-  long odd = 0, characters = 0;
+  if (!sjis) return codes;
   for (std::size_t i = 0; i < sjis->size(); ++i) {
     auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>((*sjis)[i]));
     if (isSjisLeadByte(static_cast<std::uint8_t>(code)) && i + 1 < sjis->size()) {
       code = static_cast<std::uint16_t>(code << 8 | static_cast<std::uint8_t>((*sjis)[++i]));
     }
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+double oddCharacterShare(std::string_view text) {
+  // Characters without a CP932 code become '?', which is odd as well.
+  long odd = 0, characters = 0;
+  for (const std::uint16_t code : cp932Codes(text)) {
     if (isSpace(code)) continue;
     ++characters;
     if (isOddCharacter(code)) ++odd;

@@ -5,9 +5,11 @@
 //   - oddCharacterShare: the share of a text's characters that body text
 //     rarely holds.
 //   - isOddCharacter: whether one CP932 character code is one of them.
+//   - cp932Codes: the CP932 codes of a UTF-8 text.
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace quvel::readpage {
 
@@ -23,5 +25,9 @@ bool isOddCharacter(std::uint16_t code);
 // (isOddCharacter), white space left out; a character without a CP932
 // code counts as odd. 0 for a text of white space alone.
 double oddCharacterShare(std::string_view text);
+
+// The CP932 codes (lead byte high) of UTF-8 `text`, one per character; a
+// character without a code is '?'.
+std::vector<std::uint16_t> cp932Codes(std::string_view text);
 
 }  // namespace quvel::readpage

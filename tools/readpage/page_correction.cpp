@@ -5,7 +5,9 @@
 #include "engine/frame/dorvane.h"
 #include "langmodel/ocr_thread.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/cp932.h"
 #include "records/half_width_cells.h"
+#include "tools/readpage/odd_characters.h"
 
 namespace quvel::readpage {
 
@@ -41,6 +43,25 @@ int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi, 
   (void)OcrThreadClose();
   narrowAfterCorrection(text.cells, before, halfWidth);
   return changed;
+}
+
+std::optional<double> textLikelihood(std::string_view text, const CorrectorPaths& paths) {
+  // The model's runs are split by code 0, its vocabulary full-width.
+  constexpr std::uint16_t kRunEdge = 0;
+  constexpr char32_t kFullWidthOffset = 0xFEE0;  // U+FF01..U+FF5E from ASCII 0x21..0x7E
+  std::vector<std::uint16_t> codes = cp932Codes(text);
+  for (std::uint16_t& code : codes) {
+    if (code == 0x8140 || code <= 0x20 || code == 0x7F) {
+      code = kRunEdge;
+    } else if (code < 0x7F) {
+      const std::uint16_t wide = unicodeToSjisCode(char32_t(code) + kFullWidthOffset);
+      if (wide != 0) code = wide;
+    }
+  }
+  double meanLog = 0;
+  if (OcrThreadTextScore(paths.dictionary.c_str(), paths.ngram.c_str(), codes.data(), int(codes.size()), &meanLog) != 1)
+    return std::nullopt;
+  return meanLog;
 }
 
 }  // namespace quvel::readpage

@@ -21,18 +21,25 @@ namespace quvel::readpage {
 namespace {
 
 // Message: u32 index, u8 ok, u8 recognition status, u8 handed back, u8 set
-// (0xFF none), u32 text bytes, u32 error bytes, then the text and the error.
-constexpr std::size_t kHeaderBytes = 16;
+// (0xFF none), u8 second set (0xFF none), u32 text bytes, u32 error bytes,
+// then the text and the error.
+constexpr std::size_t kHeaderBytes = 17;
 constexpr std::size_t kOffIndex = 0;
 constexpr std::size_t kOffOk = 4;
 constexpr std::size_t kOffRecognition = 5;
 constexpr std::size_t kOffHandedBack = 6;
 constexpr std::size_t kOffSet = 7;
-constexpr std::size_t kOffTextBytes = 8;
-constexpr std::size_t kOffErrorBytes = 12;
+constexpr std::size_t kOffSecondSet = 8;
+constexpr std::size_t kOffTextBytes = 9;
+constexpr std::size_t kOffErrorBytes = 13;
 constexpr std::uint8_t kNoSetByte = 0xFF;
-// A page given to a worker: its u32 index.
-constexpr std::size_t kPageOrderBytes = 4;
+// A page given to a worker: its u32 index, then u8 1 for its second
+// reading (PageJob::second), else 0.
+constexpr std::size_t kPageOrderBytes = 5;
+constexpr std::size_t kOffOrderSecond = 4;
+
+std::uint8_t setByte(int set) { return set >= 0 && set <= kMaxSet ? std::uint8_t(set) : kNoSetByte; }
+int setOfByte(std::uint8_t byte) { return byte == kNoSetByte ? kNoSet : int(byte); }
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -71,7 +78,9 @@ struct WorkerTask {
   while (readAll(fd, order, sizeof order)) {
     const std::uint32_t i = readLe32(order);
     if (i >= task.jobs.size()) break;
-    if (!writeAll(fd, encodeOutcome(i, task.read(task.jobs[i])))) _exit(3);
+    PageJob job = task.jobs[i];
+    job.second = order[kOffOrderSecond] != 0;
+    if (!writeAll(fd, encodeOutcome(i, task.read(job)))) _exit(3);
   }
   close(fd);
   // Whatever the engine holds is released when the process ends; exit
@@ -153,8 +162,8 @@ class PageQueue {
 
 class Dispatch {
  public:
-  Dispatch(const WorkerTask& task, std::size_t workers, const PageDone& done)
-      : task_(task), workers_(workers), done_(done), queue_(task.jobs.size()) {}
+  Dispatch(const WorkerTask& task, std::size_t workers, const PageDone& done, const PageChoice& keepSecond)
+      : task_(task), workers_(workers), done_(done), keepSecond_(keepSecond), queue_(task.jobs.size()) {}
 
   void run() {
     fillPool();
@@ -190,7 +199,7 @@ class Dispatch {
     while (!queue_.empty()) {
       int set = kNoSet;
       const std::size_t page = *queue_.takeFor(kNoSet, set);
-      done_(page, PageOutcome{false, RecognitionStatus::Failed, {}, "no reader process could be started"});
+      fail(page, "no reader process could be started");
     }
   }
 
@@ -221,6 +230,7 @@ class Dispatch {
   void give(Worker& w, std::size_t page, int set) {
     std::uint8_t order[kPageOrderBytes];
     writeLe32(order, std::uint32_t(page));
+    order[kOffOrderSecond] = firsts_.count(page) != 0 ? 1 : 0;
     if (send(w.fd, order, sizeof order, MSG_NOSIGNAL) == ssize_t(sizeof order)) {
       w.page = page;
       return;
@@ -258,7 +268,7 @@ class Dispatch {
     if (!outcome.handedBack) {
       w.readAny = true;
       if (outcome.set != kNoSet) w.set = outcome.set;
-      done_(index, outcome);
+      finish(index, outcome);
       return;
     }
     if (w.readAny && outcome.set != kNoSet) {
@@ -266,7 +276,37 @@ class Dispatch {
       return;
     }
     // A worker that has read nothing keeps every page.
-    done_(index, PageOutcome{false, RecognitionStatus::Failed, {}, "the reader process handed back its first page"});
+    fail(index, "the reader process handed back its first page");
+  }
+
+  // A page's reading: its first, which waits for the second when it asks
+  // for one, or its second, weighed against the first.
+  void finish(std::size_t index, const PageOutcome& outcome) {
+    const auto first = firsts_.find(index);
+    if (first == firsts_.end()) {
+      if (outcome.ok && outcome.secondSet != kNoSet) {
+        firsts_.emplace(index, outcome);
+        queue_.handBack(index, outcome.secondSet);
+        return;
+      }
+      done_(index, outcome);
+      return;
+    }
+    const bool second = outcome.ok && keepSecond_ && keepSecond_(first->second, outcome);
+    done_(index, second ? outcome : first->second);
+    firsts_.erase(first);
+  }
+
+  // A page not read: failed with `why`, or its first reading when it has
+  // one.
+  void fail(std::size_t index, const std::string& why) {
+    const auto first = firsts_.find(index);
+    if (first == firsts_.end()) {
+      done_(index, PageOutcome{false, RecognitionStatus::Failed, {}, why});
+      return;
+    }
+    done_(index, first->second);
+    firsts_.erase(first);
   }
 
   // The worker's stream has ended: the process is waited for, and the page
@@ -275,7 +315,7 @@ class Dispatch {
     close(w.fd);
     w.fd = -1;
     const int status = waitForProcess(w.pid);
-    if (w.page) done_(*w.page, PageOutcome{false, RecognitionStatus::Failed, {}, endReason(status)});
+    if (w.page) fail(*w.page, endReason(status));
   }
 
   // The workers cannot be watched: each is ended (its stream closed) and
@@ -286,15 +326,18 @@ class Dispatch {
     while (!queue_.empty()) {
       int set = kNoSet;
       const std::size_t page = *queue_.takeFor(kNoSet, set);
-      done_(page, PageOutcome{false, RecognitionStatus::Failed, {}, "the reader processes cannot be watched"});
+      fail(page, "the reader processes cannot be watched");
     }
   }
 
   const WorkerTask& task_;
   std::size_t workers_;
   const PageDone& done_;
+  const PageChoice& keepSecond_;
   PageQueue queue_;
   std::vector<Worker> pool_;
+  // The first readings of pages that wait for their second.
+  std::map<std::size_t, PageOutcome> firsts_;
 };
 
 }  // namespace
@@ -359,7 +402,8 @@ std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& 
   bytes[kOffOk] = outcome.ok ? 1 : 0;
   bytes[kOffRecognition] = std::uint8_t(outcome.recognition);
   bytes[kOffHandedBack] = outcome.handedBack ? 1 : 0;
-  bytes[kOffSet] = outcome.set >= 0 && outcome.set <= kMaxSet ? std::uint8_t(outcome.set) : kNoSetByte;
+  bytes[kOffSet] = setByte(outcome.set);
+  bytes[kOffSecondSet] = setByte(outcome.secondSet);
   writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
   writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
   std::uint8_t* text = bytes.data() + kHeaderBytes;
@@ -377,7 +421,8 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
   outcome.ok = bytes[kOffOk] != 0;
   outcome.recognition = RecognitionStatus(bytes[kOffRecognition]);
   outcome.handedBack = bytes[kOffHandedBack] != 0;
-  outcome.set = bytes[kOffSet] == kNoSetByte ? kNoSet : int(bytes[kOffSet]);
+  outcome.set = setOfByte(bytes[kOffSet]);
+  outcome.secondSet = setOfByte(bytes[kOffSecondSet]);
   const char* text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
   outcome.text.assign(text, textBytes);
   outcome.error.assign(text + textBytes, errorBytes);
@@ -386,9 +431,9 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
 }
 
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
-                 const PageFunction& read, const PageDone& done) {
+                 const PageFunction& read, const PageDone& done, const PageChoice& keepSecond) {
   const WorkerTask task{jobs, startWorker, read};
-  Dispatch(task, std::size_t(std::max(1, workers)), done).run();
+  Dispatch(task, std::size_t(std::max(1, workers)), done, keepSecond).run();
 }
 
 }  // namespace quvel::readpage

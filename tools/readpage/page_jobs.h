@@ -21,6 +21,9 @@ struct PageJob {
   std::string path;
   int page = 1;       // 1 = first
   int pageCount = 1;  // pages of the file
+  // The page's second reading, which its first asked for
+  // (PageOutcome::secondSet): the reader reads it the other way.
+  bool second = false;
 };
 
 // PageOutcome::set of a page for which no recogniser set was chosen.
@@ -43,6 +46,10 @@ struct PageOutcome {
   // number from 0 to kMaxSet of the reader's choosing; kNoSet when none was
   // chosen (the page could not be loaded).
   int set = kNoSet;
+  // A page read (ok) that is to be read once more, the other way
+  // (PageJob::second), by a worker of this set; kNoSet when once is
+  // enough. The parent keeps the reading the run's PageChoice prefers.
+  int secondSet = kNoSet;
 };
 
 // The name of a page's text file: the file's name without its extension
@@ -61,6 +68,9 @@ std::vector<std::string> pageTextNames(const std::vector<PageJob>& jobs);
 using PageFunction = std::function<PageOutcome(const PageJob&)>;
 // Called in the parent for each finished page, in the order they finish.
 using PageDone = std::function<void(std::size_t index, const PageOutcome&)>;
+// Called in the parent for a page read twice, both readings ok: true keeps
+// the second reading, false the first.
+using PageChoice = std::function<bool(const PageOutcome& first, const PageOutcome& second)>;
 
 // Reads the jobs in up to `workers` child processes at a time, each running
 // `startWorker` once before its first page, and reports every page once.
@@ -72,8 +82,13 @@ using PageDone = std::function<void(std::size_t index, const PageOutcome&)>;
 // few workers as keep the processes busy. A worker's first page must never
 // be handed back (a page handed back so is failed). A worker that ends
 // abnormally fails the page it was reading, with the reason.
+// A page whose reading asks for a second one (PageOutcome::secondSet) waits
+// like a page handed back, with its first reading kept in the parent, and
+// is reported once, with the reading `keepSecond` prefers (the first
+// without it); a second reading that fails, or whose worker ends
+// abnormally, leaves the first.
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
-                 const PageFunction& read, const PageDone& done);
+                 const PageFunction& read, const PageDone& done, const PageChoice& keepSecond = {});
 
 // Message framing of the worker pipe, exposed for tests: a page's outcome
 // as bytes and back. decodeOutcome takes one message from the front of

@@ -243,17 +243,22 @@ TEST(LightPrint, OnlyPrintStillThinOnceGrownIsBroken) {
     ASSERT_TRUE(thickenStrokes(page.record()));
     const StrokeMeasure grown = measureStrokes(page.record());
     EXPECT_EQ(isBrokenPrint(grown, 300), c.broken) << c.what << ": grown width " << grown.width;
+    EXPECT_EQ(isWholeOnceGrown(grown, 300), !c.broken) << c.what << ": grown width " << grown.width;
     EXPECT_FALSE(isBrokenPrint(grown, 0)) << c.what;
+    EXPECT_FALSE(isWholeOnceGrown(grown, 0)) << c.what;
   }
-  // The band between dust and whole strokes, at the page's resolution.
+  // The bands of dust, broken and whole strokes, at the page's resolution.
   const struct {
     double width;
     int dpi;
     bool broken;
-  } widths[] = {{0, 300, false},   {1.5, 300, false}, {kDustGrownWidth, 300, true}, {2.2, 300, true},
-                {2.6, 300, false}, {2.6, 400, true},  {2.2, 200, false}};
+    bool whole;
+  } widths[] = {{0, 300, false, false},   {1.5, 300, false, false}, {kDustGrownWidth, 300, true, false},
+                {2.2, 300, true, false},  {kBrokenGrownWidth, 300, false, true},
+                {2.6, 300, false, true},  {2.6, 400, true, false},  {2.2, 200, false, true}};
   for (const auto& w : widths) {
     EXPECT_EQ(isBrokenPrint(StrokeMeasure{w.width, 0}, w.dpi), w.broken) << w.width << " at " << w.dpi << " dpi";
+    EXPECT_EQ(isWholeOnceGrown(StrokeMeasure{w.width, 0}, w.dpi), w.whole) << w.width << " at " << w.dpi << " dpi";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace quvel::readpage {
 namespace {
@@ -41,6 +42,12 @@ TEST(OddCharacters, ShareOfATextLeavesWhiteSpaceOut) {
       {"あ\U0001F600", 0.5},                   // no CP932 code: odd
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(oddCharacterShare(c.text), c.share) << c.text;
+}
+
+TEST(OddCharacters, CodesOfATextOnePerCharacter) {
+  EXPECT_EQ(cp932Codes("a\u3042\n\u3000\U0001F600"),
+            (std::vector<std::uint16_t>{'a', 0x82A0, '\n', 0x8140, '?'}));  // あ, the ideographic space
+  EXPECT_TRUE(cp932Codes("").empty());
 }
 
 }  // namespace

@@ -115,6 +115,75 @@ TEST(PageJobs, HandedBackPagesAreReadByNewWorkers) {
   }
 }
 
+// Pages "x..." are read by workers of set 0 and ask for a second reading by
+// a worker of set 1. Each page is reported once: with the reading the
+// choice prefers, or with the first when the second fails (the "f" page's
+// second reading fails, the "k" page's kills its worker). Second readings
+// are read the other way (PageJob::second) and only by workers of set 1,
+// which read no first reading; pages read once keep their reading.
+TEST(PageJobs, PagesReadTwiceKeepTheChosenReading) {
+  const std::vector<std::string> names{"x-keep2", "plain1", "x-keep1", "x-f", "plain2", "x-k", "x-keep2b", "plain3"};
+  std::vector<PageJob> jobs;
+  for (const std::string& name : names) jobs.push_back({name, 1, 1});
+  for (int workers : {1, 2, 4}) {
+    std::optional<int> kept;  // the set this worker process reads with
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [&] { kept.reset(); },
+        [&](const PageJob& job) {
+          const int set = job.second ? 1 : 0;
+          if (!kept) kept = set;
+          PageOutcome o{true, RecognitionStatus::Done, (job.second ? "second " : "first ") + job.path, ""};
+          o.set = set;
+          o.handedBack = *kept != set;
+          if (job.second && job.path == "x-f") o = PageOutcome{false, RecognitionStatus::Failed, {}, "failed"};
+          if (job.second && job.path == "x-k") std::raise(SIGKILL);
+          if (!job.second && job.path[0] == 'x') o.secondSet = 1;
+          return o;
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; },
+        [](const PageOutcome& first, const PageOutcome& second) {
+          EXPECT_EQ(first.text.rfind("first ", 0), 0u) << first.text;
+          EXPECT_EQ(second.text.rfind("second ", 0), 0u) << second.text;
+          return second.text.find("keep2") != std::string::npos;
+        });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      const bool second = names[i].find("keep2") != std::string::npos;
+      EXPECT_TRUE(done[i].ok) << workers << " workers, " << names[i];
+      EXPECT_EQ(done[i].text, (second ? "second " : "first ") + names[i]) << workers << " workers";
+    }
+  }
+}
+
+// The second reading a first one asks for crosses the pipe, and without a
+// choice the first reading is kept.
+TEST(PageJobs, WithoutAChoiceTheFirstReadingIsKept) {
+  PageOutcome asks{true, RecognitionStatus::Done, "a", ""};
+  asks.set = 0;
+  asks.secondSet = 5;
+  std::vector<std::uint8_t> bytes = encodeOutcome(1, asks);
+  std::uint32_t index = 0;
+  PageOutcome o;
+  ASSERT_TRUE(decodeOutcome(bytes, index, o));
+  EXPECT_EQ(o.secondSet, 5);
+  EXPECT_EQ(o.set, 0);
+
+  const std::vector<PageJob> jobs{{"a", 1, 1}, {"b", 1, 1}};
+  std::map<std::size_t, PageOutcome> done;
+  runPageJobs(
+      jobs, 2, [] {},
+      [](const PageJob& job) {
+        PageOutcome r{true, RecognitionStatus::Done, job.second ? "second" : "first", ""};
+        r.set = 0;
+        if (!job.second) r.secondSet = 0;
+        return r;
+      },
+      [&](std::size_t i, const PageOutcome& r) { EXPECT_TRUE(done.emplace(i, r).second) << i; });
+  ASSERT_EQ(done.size(), 2u);
+  for (const auto& [i, r] : done) EXPECT_EQ(r.text, "first") << i;
+}
+
 // A reader that hands back a worker's first page breaks its promise: the
 // page fails instead of going round the workers for ever.
 TEST(PageJobs, AFirstPageHandedBackFails) {
