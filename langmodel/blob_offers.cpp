@@ -40,21 +40,29 @@ void addFitsAt(const WordLexicon& lexicon, std::size_t w, std::span<const std::u
 
 }  // namespace
 
-BlobWordIndex::BlobWordIndex(const WordLexicon& lexicon) : starts_(kCodeCount + 1, 0) {
+BlobWordIndex::BlobWordIndex(const WordLexicon& lexicon) : lexicon_(&lexicon), made_(std::make_unique<Made>()) {}
+
+void BlobWordIndex::make() const {
   // Counted by second character, then laid out in word order within each:
   // one pass to count, one to place.
+  const WordLexicon& lexicon = *lexicon_;
+  std::vector<std::uint32_t>& starts = made_->starts;
+  std::vector<std::uint32_t>& words = made_->words;
+  starts.assign(kCodeCount + 1, 0);
   for (std::size_t w = 0; w < lexicon.size(); ++w)
-    if (lexicon.length(w) <= kBlobWordLength) ++starts_[std::size_t(lexicon.code(w, 1)) + 1];
-  for (std::size_t c = 0; c < kCodeCount; ++c) starts_[c + 1] += starts_[c];
-  words_.resize(starts_[kCodeCount]);
-  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+    if (lexicon.length(w) <= kBlobWordLength) ++starts[std::size_t(lexicon.code(w, 1)) + 1];
+  for (std::size_t c = 0; c < kCodeCount; ++c) starts[c + 1] += starts[c];
+  words.resize(starts[kCodeCount]);
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   for (std::size_t w = 0; w < lexicon.size(); ++w)
-    if (lexicon.length(w) <= kBlobWordLength) words_[next[lexicon.code(w, 1)]++] = static_cast<std::uint32_t>(w);
+    if (lexicon.length(w) <= kBlobWordLength) words[next[lexicon.code(w, 1)]++] = static_cast<std::uint32_t>(w);
 }
 
 std::span<const std::uint32_t> BlobWordIndex::bySecond(std::uint16_t code) const {
-  if (starts_.empty()) return {};
-  return {words_.data() + starts_[code], static_cast<std::size_t>(starts_[code + 1u] - starts_[code])};
+  if (made_ == nullptr) return {};
+  std::call_once(made_->once, [this] { make(); });
+  const std::vector<std::uint32_t>& starts = made_->starts;
+  return {made_->words.data() + starts[code], static_cast<std::size_t>(starts[code + 1u] - starts[code])};
 }
 
 std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,

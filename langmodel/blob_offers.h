@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -52,7 +54,10 @@ inline constexpr std::size_t kBlobWordLength = 4;
 // The lexicon's words of two to kBlobWordLength characters ordered by their
 // second character: the words a box at their first place completes are
 // found by the character after the box (the lexicon itself is ordered by
-// the first). Made once per lexicon; the lexicon must outlive it.
+// the first). Made at the first question, once per lexicon (whichever
+// thread asks first): most pages hold no blob, and a process reading one
+// page would otherwise pay for it at every start. The lexicon must outlive
+// it.
 class BlobWordIndex {
  public:
   BlobWordIndex() = default;
@@ -61,8 +66,15 @@ class BlobWordIndex {
   std::span<const std::uint32_t> bySecond(std::uint16_t code) const;
 
  private:
-  std::vector<std::uint32_t> words_;   // by second character, then in the lexicon's order
-  std::vector<std::uint32_t> starts_;  // where each code's words begin in words_, and the end
+  struct Made {
+    std::once_flag once;
+    std::vector<std::uint32_t> words;   // by second character, then in the lexicon's order
+    std::vector<std::uint32_t> starts;  // where each code's words begin in words, and the end
+  };
+  void make() const;
+
+  const WordLexicon* lexicon_ = nullptr;
+  std::unique_ptr<Made> made_;
 };
 
 // The kanji that stand at `at` in the lexicon's words of two to

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "langmodel/box_runs.h"
@@ -114,6 +115,22 @@ TEST_F(LexiconFits, KanjiOfTheWordsThatHoldThePlace) {
       {"麗", 3, ""},              // a place past the run
   };
   for (const Case& c : cases) EXPECT_EQ(fits(c.run, c.at), sjis(c.fits)) << c.run << " " << c.at;
+}
+
+// The index is made at its first question: threads asking at once all get
+// the whole index, and an index made over no lexicon answers nothing.
+TEST_F(LexiconFits, IndexMadeOnceAtTheFirstQuestionFromAnyThread) {
+  const std::uint16_t yo = codesOf("要")[0];
+  std::vector<std::size_t> seen(8, 0);
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([this, t, yo, &seen] { seen[t] = index_.bySecond(yo).size(); });
+    for (std::thread& t : threads) t.join();
+  }
+  for (const std::size_t n : seen) EXPECT_EQ(n, 2u);  // 不要, 必要
+  EXPECT_EQ(index_.bySecond(codesOf("照")[0]).size(), 1u);
+  EXPECT_TRUE(BlobWordIndex().bySecond(yo).empty());
 }
 
 // The model's likeliest kanji between a run's neighbours: those it has seen
