@@ -4,6 +4,8 @@
 #include <bit>
 #include <utility>
 
+#include "platform/base/bit_pixels.h"
+
 namespace quvel::langmodel {
 
 namespace {
@@ -180,7 +182,7 @@ bool strokeWidthAtMost(const BoxRuns& box, int width) {
       for (int y = top; y < top + reach; ++y) down[static_cast<std::size_t>(y) * words + k] |= all;
     }
   long thick = 0;
-  for (std::size_t i = 0; i < across.size(); ++i) thick += std::popcount(across[i] & down[i]);
+  for (std::size_t i = 0; i < across.size(); ++i) thick += blackPixelsInWord(across[i] & down[i]);
   // The median is the (black / 2)-th of the widths in ascending order.
   return black - thick >= black / 2 + 1;
 }
@@ -198,7 +200,7 @@ float inkShareOf(const PageBits& page, const CellRect& rect) {
     const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * page.stride;
     for (int k = 0; k < words; ++k) {
       const std::uint64_t word = pageWordAt(row, rect.x1 + k * kWordBits, lastByte);
-      black += std::popcount(k + 1 == words ? word & tailMask : word);
+      black += blackPixelsInWord(k + 1 == words ? word & tailMask : word);
     }
   }
   return static_cast<float>(black) / (static_cast<float>(w) * static_cast<float>(h));

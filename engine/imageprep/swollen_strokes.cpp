@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
+
 namespace {
 
 bool isBitPicture(const CPICT_INFO* picture) {
@@ -104,7 +106,7 @@ class StrokeRunSum {
       const std::uint64_t ended = above & ~in;
       // A column run of one pixel is that pixel's shorter run: each counts 1.
       const std::uint64_t single = startedAbove != nullptr ? ended & startedAbove[i] : 0;
-      addSingles(std::uint64_t(__builtin_popcountll(single)));
+      addSingles(std::uint64_t(quvel::blackPixelsInWord(single)));
       forEachColumn(ended & ~single, i, [&](std::int32_t x) { endRun(x, y); });
       forEachColumn(started[i], i, [&](std::int32_t x) { runStart_[std::size_t(x)] = y; });
       const std::uint64_t going = in & above;

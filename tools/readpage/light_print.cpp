@@ -2,6 +2,7 @@
 
 #include "platform/base/bit_row_words.h"
 #include "tools/readpage/row_bytes.h"
+#include "platform/base/bit_pixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -105,15 +106,15 @@ void countRow(const RowWindow& w, InkCounts& c) {
     // of the word after on the right.
     const std::uint64_t left = leftNeighbours(row, k);
     const std::uint64_t right = rightNeighbours(row, k, n);
-    c.ink += std::popcount(v);
+    c.ink += blackPixelsInWord(v);
     // A run starts at a black pixel whose left (or upper) neighbour is white.
-    c.runs += std::popcount(v & ~left) + std::popcount(v & ~above[k]);
+    c.runs += blackPixelsInWord(v & ~left) + blackPixelsInWord(v & ~above[k]);
     const std::uint64_t lone = v & ~(left | right | above[k] | below[k]);
     if (lone == 0) continue;
-    c.lone += std::popcount(lone);
+    c.lone += blackPixelsInWord(lone);
     const std::uint64_t corners = leftNeighbours(above, k) | rightNeighbours(above, k, n) |
                                   leftNeighbours(below, k) | rightNeighbours(below, k, n);
-    c.isolated += std::popcount(lone & ~corners);
+    c.isolated += blackPixelsInWord(lone & ~corners);
   }
 }
 
@@ -152,7 +153,7 @@ class SpeckCells {
         const std::uint64_t left = band[k] >> 4 | (k > 0 ? band[k - 1] << 60 : 0);
         const std::uint64_t right = band[k] << 4 | (k + 1 < words_ ? band[k + 1] >> 60 : 0);
         const std::uint64_t upDown = (above ? above[k] : 0) | (below ? below[k] : 0);
-        count += std::popcount(row[k] & ~(left | right | upDown));
+        count += blackPixelsInWord(row[k] & ~(left | right | upDown));
       }
     }
     return count;
