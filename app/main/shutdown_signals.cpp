@@ -37,8 +37,11 @@ ShutdownSignals::ShutdownSignals(std::function<void()> onSignalCall) : onSignal_
 }
 
 ShutdownSignals::~ShutdownSignals() {
+  // The program is ending: a further signal (a caller repeating its request
+  // until the process is gone) must not cut the clean-up after the loop
+  // short, so the rest of the run ignores them.
   struct sigaction action {};
-  action.sa_handler = SIG_DFL;
+  action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);

@@ -17,7 +17,8 @@ class ShutdownSignals : public QObject {
   // Installs the handlers; `onSignal` runs in the event loop for each
   // signal that arrives.
   explicit ShutdownSignals(std::function<void()> onSignal);
-  // Restores the default handlers and closes the pipe.
+  // Ignores the signals from here on (the process is ending) and closes the
+  // pipe.
   ~ShutdownSignals() override;
   ShutdownSignals(const ShutdownSignals&) = delete;
   ShutdownSignals& operator=(const ShutdownSignals&) = delete;
