@@ -137,8 +137,12 @@ constexpr std::uint8_t kNoTableColumn = 0xFF;
 
 // Where the run starts: open when it begins a table cell, whose text may
 // begin inside a word as a table's columns cut it (run_decoder.h); at the
-// run edges in any other field, and after a space.
+// run edges in any other field, and after a space. A lone character
+// starts at the run edges too: without context the model knows it only by
+// how many characters it follows, which favours the marks (a cell's 。
+// read as ，).
 RunStart runStart(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  if (run.size() < 2) return RunStart::Edge;
   for (std::size_t i = run.front().cell; i-- > 0;) {
     const TextCellFields f = readTextCell(cells[i]);
     if (f.sort == TextCellSort::Character) return RunStart::Edge;
