@@ -131,6 +131,30 @@ bool runIsVertical(std::span<const TextCell> cells, const std::vector<RunCell>& 
   return false;
 }
 
+// A table cell's field-end marker keeps the cell's row and column; this
+// column marks a field that is not a table cell.
+constexpr std::uint8_t kNoTableColumn = 0xFF;
+
+// Where the run starts: open when it begins a table cell, whose text may
+// begin inside a word as a table's columns cut it (run_decoder.h); at the
+// run edges in any other field, and after a space. A lone character
+// starts at the run edges too: without context the model knows it only by
+// how many characters it follows, which favours the marks (a cell's 。
+// read as ，).
+RunStart runStart(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  if (run.size() < 2) return RunStart::Edge;
+  for (std::size_t i = run.front().cell; i-- > 0;) {
+    const TextCellFields f = readTextCell(cells[i]);
+    if (f.sort == TextCellSort::Character) return RunStart::Edge;
+    if (f.sort == TextCellSort::FieldEnd) break;
+  }
+  for (std::size_t i = run.back().cell + 1; i < cells.size(); ++i) {
+    const TextCellFields f = readTextCell(cells[i]);
+    if (f.sort == TextCellSort::FieldEnd) return f.position[1] == kNoTableColumn ? RunStart::Edge : RunStart::Open;
+  }
+  return RunStart::Edge;
+}
+
 int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
 
 // The run's standard size: the median longer side of its kanji boxes, or
@@ -430,6 +454,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     const RunSize size = standardSize(run);
     const bool vertical = runIsVertical(cells, run);
     RunReading& reading = readings[r];
+    reading.start = runStart(cells, run);
     reading.positions.reserve(run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
@@ -443,7 +468,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       for (std::size_t i = 0; i < run.size(); ++i)
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
-    reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options);
+    reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);
   readSwollenLetters(readings, models.ngram, &models.lexicon, options);

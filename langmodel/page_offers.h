@@ -24,11 +24,13 @@ namespace quvel::langmodel {
 // One run of a page as the corrector read it: its positions (the first
 // candidate of each the engine's reading), the engine's codes (0 where the
 // box was not read: it gets no offers) and the chosen candidate of each
-// position, which readPageOffers may change.
+// position, which readPageOffers may change; `start` says whether the run
+// may begin inside a word (run_decoder.h).
 struct RunReading {
   std::vector<Position> positions;
   std::vector<std::uint16_t> engineCodes;
   std::vector<int> chosen;
+  RunStart start = RunStart::Edge;
 };
 
 struct PageOffer {

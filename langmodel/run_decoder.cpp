@@ -65,7 +65,7 @@ std::uint16_t modelCode(std::uint16_t code) {
 }
 
 std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& model, const WordLexicon* lexicon,
-                           const DecodeOptions& options) {
+                           const DecodeOptions& options, RunStart start) {
   const std::size_t n = run.size();
   std::vector<int> chosen(n, 0);
   if (n == 0) return chosen;
@@ -84,6 +84,9 @@ std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& m
   std::vector<std::vector<WordEdge>> edges(n);
   const int edge = model.wordOf(kRunEdge);
   states[0].push_back(State{edge, edge, 0.0, -1, -1, 0});
+  // No word (-1) before an open start: the model backs off to the
+  // characters' own likelihood.
+  if (start == RunStart::Open) states[0].push_back(State{-1, -1, 0.0, -1, -1, 0});
   for (std::size_t i = 0; i < n; ++i) {
     prune(states[i], options.beam);
     if (useWords) {

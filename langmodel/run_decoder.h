@@ -27,12 +27,22 @@ struct DecodeOptions {
   bool useLexicon = true;  // word edges (only with a positive word bonus)
 };
 
+// Where a run's text begins. A run is read as a whole text by default:
+// two run edges (code 0) stand before its first character. A table cell
+// may begin inside a word (text wrapped across a table's columns), where
+// the model's likelihood of a text's first characters misleads (っと read
+// as つと): an open start reads the run's first characters both after the
+// run edges and with no context before them (the first character by its
+// own likelihood, the second after the first alone), and takes whichever
+// the model finds likelier.
+enum class RunStart { Edge, Open };
+
 // The code the model reads for a candidate: ASCII and single-byte
 // katakana count as their full-width forms, as in the training text.
 std::uint16_t modelCode(std::uint16_t code);
 
 // Index of the chosen candidate at every position.
 std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& model, const WordLexicon* lexicon,
-                           const DecodeOptions& options = {});
+                           const DecodeOptions& options = {}, RunStart start = RunStart::Edge);
 
 }  // namespace quvel::langmodel

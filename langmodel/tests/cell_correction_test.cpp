@@ -76,9 +76,9 @@ class CellCorrectionTest : public ::testing::Test {
     models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
     ASSERT_NE(models_, nullptr);
   }
-  void addMarker(std::uint8_t kind, std::uint8_t direction = 0) {
+  void addMarker(std::uint8_t kind, std::uint8_t direction = 0, std::uint16_t position = markerPosition(1, 1)) {
     TextCell cell{};
-    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), direction, 3, 0});
+    writeMarkerCell(cell, MarkerCell{kind, position, direction, 3, 0});
     cells_.push_back(cell);
   }
   void setRectIndex(std::size_t cell, std::int16_t index) {
@@ -134,6 +134,38 @@ class CellCorrectionTest : public ::testing::Test {
   BlobReader blobs_;
   DotsReader dots_;
 };
+
+// The model's text starts its lines with つと and has っと only inside words.
+// A table cell's text may begin inside a word: its box reading っ stays.
+// A text field's first run, and a cell's run after a space, are read as
+// starting a text.
+TEST_F(CellCorrectionTest, ATableCellsTextMayBeginInsideAWord) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;  // the model alone chooses between equal boxes
+  settings.sizeWeight = 0.0f;
+  useModel(settings, {"つと", "やっと", "もっと", "きっと", "ずっと", "さっと", "そっと", "ほっと", "はっと", "ぐっと"});
+  constexpr std::uint16_t kTextField = markerPosition(1, 0xFF), kTableCell = markerPosition(2, 3);
+  const struct {
+    const char* before;  // text before the run in its field ("" none)
+    std::uint16_t field;
+    const char* expected;
+  } cases[] = {
+      {"", kTableCell, "っと"},
+      {"", kTextField, "つと"},
+      {"あ　", kTableCell, "あ　つと"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addText(c.before);
+    const std::size_t first = rects_.size();
+    addText("っと");
+    offer(first, "っつ", 700);
+    addMarker(kCellLineEnd);
+    addMarker(kCellFieldEnd, 0, c.field);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "||") << c.before << " " << c.field;
+  }
+}
 
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
   addText("ダィアログを開く");

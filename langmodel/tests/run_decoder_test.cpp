@@ -74,6 +74,32 @@ TEST(RunDecoder, ChoosesByContextAndKeepsClearReadings) {
   }
 }
 
+// Text that starts its lines with つと and has っと only inside words: after
+// the run edges the model wants つ, without context っ (it follows many
+// characters). A run that may begin inside a word (a table cell) keeps
+// the box's っ; a whole text's run takes つ.
+TEST(RunDecoder, AnOpenStartDoesNotAskForATextsFirstCharacter) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;
+  const std::vector<std::string> lines = {"つと", "やっと", "もっと", "きっと", "ずっと",
+                                          "さっと", "そっと", "ほっと", "はっと", "ぐっと"};
+  const std::vector<std::uint8_t> bytes = ngramModelBytes(testing::fixtureTables(settings, lines));
+  NgramModel model;
+  ASSERT_TRUE(model.parse(bytes, nullptr));
+  const std::vector<Position> run = runOf("っと", {{"つ", -0.5f}});
+  const auto read = [&](RunStart start) { return chosenText(run, decodeRun(run, model, nullptr, {}, start)); };
+  const auto sjisOf = [](const char* text) {
+    std::string out;
+    for (std::uint16_t code : codesOf(text)) out += {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    return out;
+  };
+  EXPECT_EQ(read(RunStart::Edge), sjisOf("つと"));
+  EXPECT_EQ(read(RunStart::Open), sjisOf("っと"));
+  // Inside a run nothing changes: the words around decide as before.
+  const std::vector<Position> inner = runOf("やつと", {{}, {"っ", -0.5f}});
+  EXPECT_EQ(chosenText(inner, decodeRun(inner, model, nullptr, {}, RunStart::Open)), sjisOf("やっと"));
+}
+
 TEST(RunDecoder, LexiconBonusFavoursItsWords) {
   NgramSettings settings;
   settings.lmWeight = 0.0f;  // the model alone decides nothing
