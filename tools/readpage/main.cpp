@@ -290,28 +290,55 @@ PageOutcome failedOutcome(std::string why) {
   return outcome;
 }
 
-// The template set a page whose strokes measured `strokes` is read with:
-// the look is measured only when its set is there.
-SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture, const StrokeMeasure& strokes) {
-  if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
-    const FaxLook fax = pageFaxLook(picture);
-    const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
-    if (heavy && engine.hasHeavyFaxData()) return SetLook::HeavyFax;
-    // Without the heavy-fax set a fax of heavy print that lost its
-    // horizontal strokes still reads better with the fax set.
-    const bool gone = fax == FaxLook::StrokesGone || fax == FaxLook::HeavyStrokesGone;
-    if (gone && engine.hasFaxData()) return SetLook::Fax;
-  }
-  // Swollen print reads better with its own set than with the blurred
-  // look's, which a swollen page of low resolution may measure too.
-  if (engine.hasHeavyData() && readsWithHeavySet(picture, strokes)) {
-    return SetLook::Heavy;
-  }
+// The look of a page below swollen print: blurred or plain.
+SetLook unswollenLookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
   if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {
     return SetLook::Plain;
   }
   return blurredLowResolution(picture, measurePageLook(picture)) ? SetLook::Blur : SetLook::Plain;
 }
+
+// The looks a page is read with: `look`, and when the page is unsure of
+// the swollen-print set (chooseHeavySet), `other`, the look its measures
+// chose against (the same look when not).
+struct PageLooks {
+  SetLook look = SetLook::Plain;
+  SetLook other = SetLook::Plain;
+  bool unsure() const { return other != look; }
+};
+
+// The template sets a page whose strokes measured `strokes` is read with:
+// the look is measured only when its set is there.
+PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& picture, const StrokeMeasure& strokes) {
+  if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
+    const FaxLook fax = pageFaxLook(picture);
+    const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
+    if (heavy && engine.hasHeavyFaxData()) return {SetLook::HeavyFax, SetLook::HeavyFax};
+    // Without the heavy-fax set a fax of heavy print that lost its
+    // horizontal strokes still reads better with the fax set.
+    const bool gone = fax == FaxLook::StrokesGone || fax == FaxLook::HeavyStrokesGone;
+    if (gone && engine.hasFaxData()) return {SetLook::Fax, SetLook::Fax};
+  }
+  if (!engine.hasHeavyData()) {
+    const SetLook look = unswollenLookOf(engine, picture);
+    return {look, look};
+  }
+  // Swollen print reads better with its own set than with the blurred
+  // look's, which a swollen page of low resolution may measure too.
+  const HeavySetChoice heavy = chooseHeavySet(picture, strokes);
+  if (heavy.heavy && !heavy.unsure) return {SetLook::Heavy, SetLook::Heavy};
+  const SetLook unswollen = unswollenLookOf(engine, picture);
+  if (!heavy.unsure) return {unswollen, unswollen};
+  return heavy.heavy ? PageLooks{SetLook::Heavy, unswollen} : PageLooks{unswollen, SetLook::Heavy};
+}
+
+// A page is read a second time in one of two cases, which both readers of
+// the page tell apart by its own measures: whole light print (grown once,
+// read again grown twice with the light-print set), or a page unsure of the
+// swollen-print set (read again with the set its measures chose against).
+// Light print measures narrower by the light-print measure than any unsure
+// page, so no page is both.
+static_assert(kLightStrokeWidth < kUnsureMinRunWidth && kHairlineStrokeWidth < kUnsureMinRunWidth);
 
 // True when light print grown once as `grown` says, on a page of `dpi` dots
 // per inch, would read with the light-print set grown by a second pixel.
@@ -368,6 +395,24 @@ bool secondReadsLikelier(const std::string& first, const std::string& second, co
   return oddCharacterShare(second) < oddCharacterShare(first);
 }
 
+// A page unsure of the swollen-print set read with both sets keeps its
+// second reading, the one with the set its measures chose against, only
+// when that reading's share of odd characters times this is below the
+// first's: where the shares were closer, either reading was the better one
+// by turns on training-face pages of heavy print, and the other by as much
+// as 7 points of character error rate.
+constexpr double kAgainstMeasuresDoubt = 1.25;
+
+// Of a page's two readings, true when the second is kept. A second reading
+// asked for with the light-print set is of whole light print grown twice,
+// weighed by likelihood (secondReadsLikelier); any other is of a page
+// unsure of the swollen-print set, whose wrong set's reading is full of
+// signs and rare kanji (odd_characters.h).
+bool keepsSecondReading(const PageOutcome& first, const PageOutcome& second, const CorrectorPaths& model) {
+  if (first.secondSet == int(SetLook::Light)) return secondReadsLikelier(first.text, second.text, model);
+  return oddCharacterShare(second.text) * kAgainstMeasuresDoubt < oddCharacterShare(first.text);
+}
+
 // Print broken into dots, grown by two pixels and read with the light-print
 // set (`read`), is read once more grown by a third: which of the two joins
 // its strokes again differs from page to page, and the reading of strokes
@@ -386,7 +431,13 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
   const StrokeMeasure strokes = measureStrokes(picture.record());
-  SetLook look = lookOf(*engine, picture.record(), strokes);
+  PageLooks looks = looksOf(*engine, picture.record(), strokes);
+  const bool japanese = engine->readsJapanese(language);
+  // A page unsure of its set is read twice only when its text is Japanese:
+  // the second time with the set its measures chose against.
+  if (!japanese) looks.other = looks.look;
+  const bool againstMeasures = job.second && looks.unsure();
+  SetLook look = againstMeasures ? looks.other : looks.look;
   LightGrowth grown;
   if (look == SetLook::Plain) {
     grown = growLightPrint(picture.record(), strokes, job.second);
@@ -409,14 +460,16 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   std::optional<PageResult> read = readPicture(session, picture.record(), language);
   if (!read) return failedOutcome("cannot be handed to the engine (out of memory)");
   PageResult& r = *read;
-  const bool japanese = engine->readsJapanese(language);
   if (look == SetLook::Light && grown.broken && japanese) keepThirdPixelReading(session, picture.record(), language, r);
   PageOutcome outcome;
   outcome.set = set;
+  // A page unsure of the swollen-print set is read once more with the other
+  // set, and the reading with fewer odd characters kept (keepsSecondReading).
+  if (!job.second && looks.unsure()) outcome.secondSet = int(engine->setOf(looks.other));
   // Whole light print read with the templates of whole print is read once
   // more grown by a second pixel with the light-print set, and the reading
   // that is the likelier is kept (secondReadsLikelier).
-  if (!job.second && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
+  if (!job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
       readsTwiceGrownWithLightSet(grown, picture.record().xResolution)) {
     outcome.secondSet = int(engine->setOf(SetLook::Light));
   }
@@ -574,7 +627,7 @@ int main(int argc, char** argv) {
         }
       },
       [model = correctorPaths(data)](const PageOutcome& first, const PageOutcome& second) {
-        return secondReadsLikelier(first.text, second.text, model);
+        return keepsSecondReading(first, second, model);
       });
   engine.reset();
 

@@ -73,13 +73,26 @@ double swollenStrokeWidth(const CPICT_INFO& picture) {
 }
 
 bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes) {
+  return chooseHeavySet(picture, strokes).heavy;
+}
+
+HeavySetChoice chooseHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes) {
+  if (picture.xResolution <= 0) return {};
+  const double run = strokes.width * kStrokeWidthDpi / picture.xResolution;
   const bool speckled = onSpeckledPaper(strokes, picture.xResolution);
   const double minRun = speckled ? kSpeckledSwollenMinRunWidth : kSwollenMinRunWidth;
-  if (picture.xResolution <= 0 || strokes.width * kStrokeWidthDpi / picture.xResolution < minRun) return false;
+  if (run < std::min(minRun, kUnsureMinRunWidth)) return {};
   const double width = swollenStrokeWidth(picture);
-  if (width >= kEnlargedSwollenStrokeWidth) return true;
+  HeavySetChoice choice;
+  choice.unsure = run >= kUnsureMinRunWidth && width >= kUnsureSwollenWidth && width < kUnsureSwollenWidthEnd;
+  if (run < minRun) return choice;
+  if (width >= kEnlargedSwollenStrokeWidth) {
+    choice.heavy = true;
+    return choice;
+  }
   const double swollen = speckled ? kSpeckledSwollenStrokeWidth : kSwollenStrokeWidth;
-  return width >= swollen && measurePageLook(picture).pairedRows < kPairedRowPage;
+  choice.heavy = width >= swollen && measurePageLook(picture).pairedRows < kPairedRowPage;
+  return choice;
 }
 
 }  // namespace quvel::readpage

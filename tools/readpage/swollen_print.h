@@ -7,6 +7,8 @@
 //   - swollenStrokeWidth: the mean width of a 1-bit page's strokes, solid
 //     areas left out.
 //   - readsWithHeavySet: whether a page's strokes are that swollen.
+//   - chooseHeavySet: the same, and whether the page's measures fall where
+//     either set may read it better.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
@@ -61,6 +63,21 @@ inline constexpr double kSwollenMinRunWidth = 4.5;
 inline constexpr double kSpeckledSwollenStrokeWidth = 10.0;
 inline constexpr double kSpeckledSwollenMinRunWidth = 4.0;
 
+// Pages measuring from kUnsureSwollenWidth up to kUnsureSwollenWidthEnd by
+// swollenStrokeWidth, and at least kUnsureMinRunWidth by the light-print
+// measure, are unsure: heavy print of a weight or two over its face, clean
+// or scanned dark, and heavy print on speckled or photocopied paper, read
+// there far better with either set as often as with the other, and no
+// measure of the page parts them. The reading of the wrong set is full of
+// signs and rare kanji (odd_characters.h): such a page is read with both
+// sets and the reading with fewer of them kept. Of 153 pages of heavy print
+// in training faces measuring 9 to 14, 71 read more than a point of
+// character error rate better with one set, and on 61 of them that set's
+// reading held fewer odd characters.
+inline constexpr double kUnsureSwollenWidth = 9.0;
+inline constexpr double kUnsureSwollenWidthEnd = 14.0;
+inline constexpr double kUnsureMinRunWidth = 3.5;
+
 // The mean, over the black pixels of every kSwollenRowStep-th row, of the
 // shorter of the black runs through the pixel along its row and its
 // column, in pixels at kStrokeWidthDpi; pixels whose shorter run is wider
@@ -76,5 +93,14 @@ double swollenStrokeWidth(const CPICT_INFO& picture);
 // page on speckled paper whose rows do not pair takes the speckled
 // widths (kSpeckledSwollenMinRunWidth, kSpeckledSwollenStrokeWidth).
 bool readsWithHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes);
+
+struct HeavySetChoice {
+  bool heavy = false;   // readsWithHeavySet
+  bool unsure = false;  // in the unsure band (kUnsureSwollenWidth above)
+};
+
+// readsWithHeavySet, and whether the page is unsure: a picture whose
+// strokes are not measured (not 1-bit, no resolution) never is.
+HeavySetChoice chooseHeavySet(const CPICT_INFO& picture, const StrokeMeasure& strokes);
 
 }  // namespace quvel::readpage

@@ -184,6 +184,54 @@ TEST(PageJobs, WithoutAChoiceTheFirstReadingIsKept) {
   for (const auto& [i, r] : done) EXPECT_EQ(r.text, "first") << i;
 }
 
+// Pages "u" are read first with set 0 and ask for a second reading with
+// set 1, pages "U" the other way round (a page unsure of its set, read the
+// second time with the other), page "f" as "u" but its second reading
+// fails; pages "a" and "b" are read once, with set 0 or 1. Each process
+// keeps to one set, handing back the others. Every page is reported once:
+// with the second reading when there is one (the choice here keeps it),
+// else the first.
+TEST(PageJobs, SecondReadingsGoEitherWayBetweenTwoSets) {
+  std::vector<PageJob> jobs;
+  const std::string kinds = "uabUfaaubUufbUa";
+  for (std::size_t i = 0; i < kinds.size(); ++i) jobs.push_back({std::string(1, kinds[i]) + std::to_string(i), 1, 1});
+  for (int workers : {1, 3}) {
+    std::optional<int> kept;
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [&] { kept.reset(); },
+        [&](const PageJob& job) {
+          const char kind = job.path[0];
+          const int first = kind == 'U' || kind == 'b' ? 1 : 0;
+          const int wanted = job.second ? 1 - first : first;
+          if (!kept) kept = wanted;
+          PageOutcome o{true, RecognitionStatus::Done, std::to_string(wanted) + ":" + std::to_string(getpid()), ""};
+          o.set = wanted;
+          o.handedBack = *kept != wanted;
+          if (o.handedBack) return o;
+          if (job.second && kind == 'f') return PageOutcome{false, RecognitionStatus::Failed, {}, "failed"};
+          if (!job.second && kind != 'a' && kind != 'b') o.secondSet = 1 - wanted;
+          return o;
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; },
+        [](const PageOutcome& first, const PageOutcome& second) {
+          EXPECT_EQ(first.secondSet, second.set);
+          EXPECT_NE(first.set, second.set);
+          return true;
+        });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    std::map<std::string, std::set<char>> setsOfProcess;
+    for (const auto& [i, o] : done) {
+      SCOPED_TRACE(testing::Message() << workers << " workers, page " << jobs[i].path);
+      ASSERT_TRUE(o.ok && !o.handedBack);
+      const char kind = kinds[i];
+      EXPECT_EQ(o.text[0], kind == 'u' || kind == 'b' ? '1' : '0');
+      setsOfProcess[o.text.substr(2)].insert(o.text[0]);
+    }
+    for (const auto& [process, sets] : setsOfProcess) EXPECT_EQ(sets.size(), 1u) << workers << " workers";
+  }
+}
+
 // A reader that hands back a worker's first page breaks its promise: the
 // page fails instead of going round the workers for ever.
 TEST(PageJobs, AFirstPageHandedBackFails) {

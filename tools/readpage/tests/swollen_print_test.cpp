@@ -119,21 +119,47 @@ Bitmap speckledSlantPage(int stroke) {
 // enlargement made them: it reads with the heavy set only from the wider
 // width. Print on speckled paper is swollen from narrower strokes, a page
 // whose rows neither pair nor lie on speckled paper from the usual width.
+// Strokes of 10 to 14 pixels (slanting, they measure a little narrower)
+// leave either set in doubt, whatever the page's rows and paper; 6, 9 and
+// 17 do not.
 TEST(SwollenPrintTest, PairedRowsAndSpeckledPaperSetTheWidth) {
   struct Case {
     int stroke;
-    bool paired, speckled, heavy;
+    bool paired, speckled, heavy, unsure;
   };
-  for (const Case c : {Case{14, false, false, true}, Case{14, true, false, false}, Case{17, true, false, true},
-                       Case{9, false, false, false}, Case{12, false, false, false}, Case{12, false, true, true},
-                       Case{8, false, true, false}, Case{14, false, true, true}}) {
+  for (const Case c :
+       {Case{14, false, false, true, true}, Case{14, true, false, false, true}, Case{17, true, false, true, false},
+        Case{9, false, false, false, false}, Case{12, false, false, false, true}, Case{12, false, true, true, true},
+        Case{8, false, true, false, false}, Case{14, false, true, true, true}, Case{10, true, false, false, true},
+        Case{6, false, false, false, false}, Case{17, false, false, true, false}}) {
     SCOPED_TRACE(testing::Message() << c.stroke << " px, rows paired " << c.paired << ", speckled " << c.speckled);
     Bitmap page = c.speckled ? speckledSlantPage(c.stroke) : slantPage(c.stroke, c.paired);
     const StrokeMeasure strokes = measureStrokes(page.record());
     EXPECT_EQ(measurePageLook(page.record()).pairedRows >= kPairedRowPage, c.paired);
     EXPECT_EQ(onSpeckledPaper(strokes, 300), c.speckled);
+    const HeavySetChoice choice = chooseHeavySet(page.record(), strokes);
     EXPECT_EQ(readsWithHeavySet(page.record(), strokes), c.heavy) << swollenStrokeWidth(page.record());
+    EXPECT_EQ(choice.heavy, c.heavy);
+    EXPECT_EQ(choice.unsure, c.unsure) << swollenStrokeWidth(page.record());
   }
+}
+
+// Strokes too narrow by the first measure for the heavy set may still leave
+// it in doubt; narrower still, or on a page without resolution, they do
+// not.
+TEST(SwollenPrintTest, TheUnsureBandReachesBelowTheFirstMeasuresBound) {
+  Bitmap page = slantPage(12, false);
+  StrokeMeasure strokes = measureStrokes(page.record());
+  strokes.width = (kUnsureMinRunWidth + kSwollenMinRunWidth) / 2;
+  HeavySetChoice choice = chooseHeavySet(page.record(), strokes);
+  EXPECT_FALSE(choice.heavy);
+  EXPECT_TRUE(choice.unsure);
+  strokes.width = kUnsureMinRunWidth - 0.1;
+  choice = chooseHeavySet(page.record(), strokes);
+  EXPECT_FALSE(choice.heavy || choice.unsure);
+  page.record().xResolution = 0;
+  choice = chooseHeavySet(page.record(), measureStrokes(slantPage(12, false).record()));
+  EXPECT_FALSE(choice.heavy || choice.unsure);
 }
 
 // The specks of paper noise leave the strokes' width nearly as it was;
