@@ -203,6 +203,16 @@ bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out
   return od < rightD && (isKanaCode(joined) || isKanjiCode(joined)) && isStrokePairH(d, f, *s.line);
 }
 
+// Whether the pair's join is decided whatever its right join reads. Every
+// test of the right join's distance in joinsPair asks for it to lie above
+// something (the join below it; the join and the neighbour below the left
+// box and it), so the join holds for no distance when it fails for the
+// largest one, and for every distance when it holds for none at all.
+bool decidedWithoutRightJoin(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int neighbourD) {
+  constexpr int kLargestDistance = 0xFFFF;  // distances are 16-bit
+  return joinsPair(s, d, f, out, 0, neighbourD) == joinsPair(s, d, f, out, kLargestDistance, neighbourD);
+}
+
 // A vertical box kept apart: the join reads above 1.2 times good, the box
 // below 70 % and its neighbour below 80 % of the join, and the box is
 // longer than 40 % of stdHeight (no distance bound of its own, no code
@@ -239,10 +249,14 @@ int testPair(const PairStage& s, PairWalk& w, Recg* d, Recg* f, const Recg* last
   Recg* fn = f != last ? f->next : nullptr;
   w.rightJoinLeft = nullptr;
   if (fn != nullptr && s.axis.span(*f, *fn) < s.limit) {
-    if (const int r = pairJoin(s, f, fn, &w.rightJoin); r < 1) return r;
-    w.rightJoinLeft = f;
-    rightD = firstDistance(w.rightJoin);
     neighbourD = firstDistance(*fn);
+    // The right join is read only when its distance decides the pair; else
+    // the next step reads it as its own pair's join, when it tests that pair.
+    if (!decidedWithoutRightJoin(s, *d, *f, out, neighbourD)) {
+      if (const int r = pairJoin(s, f, fn, &w.rightJoin); r < 1) return r;
+      w.rightJoinLeft = f;
+      rightD = firstDistance(w.rightJoin);
+    }
   }
   if (joinsPair(s, *d, *f, out, rightD, neighbourD)) {
     *group = groupBoxes(out, d, f, s.head);
