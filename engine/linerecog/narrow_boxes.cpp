@@ -183,6 +183,22 @@ bool isStrokePairH(const Recg& d, const Recg& f, const TextLine& line) {
   return (isCutStroke(d, line, kHorizontalLine) && partner(f)) || (isCutStroke(f, line, kHorizontalLine) && partner(d));
 }
 
+// Both boxes read as Latin letters (two letters of a word never join).
+bool bothLatinLetters(const Recg& d, const Recg& f) {
+  return isFullWidthLatinCode(firstCode(d)) && isFullWidthLatinCode(firstCode(f));
+}
+
+// Whether the pair may join at all, before its join is read: a pair of
+// strokes (isStrokePairV, isStrokePairH) joins whatever its parts read;
+// another needs a join reading below the mean of its parts, which no join
+// does when the mean is 0, and in a horizontal line parts that are not both
+// Latin letters. joinsPair holds for no join when this fails.
+bool mayJoin(const PairStage& s, const Recg& d, const Recg& f) {
+  const bool meanAboveZero = (firstDistance(d) + firstDistance(f)) / 2 > 0;
+  if (s.axis.vertical) return meanAboveZero || isStrokePairV(d, f, *s.line);
+  return (meanAboveZero && !bothLatinLetters(d, f)) || isStrokePairH(d, f, *s.line);
+}
+
 // A horizontal pair joins reading below 80 % of good, as a character of
 // the line's size (20 %) and not as a circled digit or unit symbol, when
 // with its right neighbour it reads below the left box and the right join,
@@ -195,33 +211,48 @@ bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out
   if (od >= s.good * kPairJoinGoodPercent / 100 || chkCharSize(&out, s.line, kPairSizePercent) == 0 ||
       isRow13Symbol(firstCode(out)))
     return false;
-  if (od + neighbourD < dd + rightD && od < (dd + fd) / 2 &&
-      !(isFullWidthLatinCode(firstCode(d)) && isFullWidthLatinCode(firstCode(f))))
-    return true;
+  if (od + neighbourD < dd + rightD && od < (dd + fd) / 2 && !bothLatinLetters(d, f)) return true;
   // The strokes split off this way are of kana and kanji (リ, に, け).
   const std::uint16_t joined = firstCode(out);
   return od < rightD && (isKanaCode(joined) || isKanjiCode(joined)) && isStrokePairH(d, f, *s.line);
 }
 
-// A vertical box kept apart: the join reads above 1.2 times good, the box
-// below 70 % and its neighbour below 80 % of the join, and the box is
-// longer than 40 % of stdHeight (no distance bound of its own, no code
-// test, no requirement on the previous pair).
-bool keepsApartVertical(const PairStage& s, const PairWalk& w, const Recg& d, const Recg& f, const Recg& out) {
-  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
-  return w.pairingAllowed && isPlainBox(d) && isPlainBox(f) && od * 10 > s.good * kVerticalPairTenths &&
-         dd < od * kVerticalKeptLeftPercent / 100 && fd < od * kKeptRightPercent / 100 &&
-         boxHeight(d) > s.length * kVerticalKeptHeightPercent / 100;
+// Whether the pair's join is decided whatever its right join reads. Every
+// test of the right join's distance in joinsPair asks for it to lie above
+// something (the join below it; the join and the neighbour below the left
+// box and it), so the join holds for no distance when it fails for the
+// largest one, and for every distance when it holds for none at all.
+bool decidedWithoutRightJoin(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int neighbourD) {
+  constexpr int kLargestDistance = 0xFFFF;  // distances are 16-bit
+  return joinsPair(s, d, f, out, 0, neighbourD) == joinsPair(s, d, f, out, kLargestDistance, neighbourD);
 }
 
+// The tests of keeping the left box apart that do not read the join: the
+// walk still allows it and both boxes are plain; in a vertical line the box
+// is longer than 40 % of stdHeight (no distance bound of its own, no code
+// test, no requirement on the previous pair); in a horizontal one it reads
+// below good, is wider than 20 % of stdWidth, is no punctuation that stays
+// with its neighbour and the previous pair fitted.
+bool mayKeepApart(const PairStage& s, const PairWalk& w, bool previousFitted, const Recg& d, const Recg& f) {
+  if (!w.pairingAllowed || !isPlainBox(d) || !isPlainBox(f)) return false;
+  if (s.axis.vertical) return boxHeight(d) > s.length * kVerticalKeptHeightPercent / 100;
+  return firstDistance(d) < s.good && boxWidth(d) > s.length * kKeptWidthPercent / 100 &&
+         !isKeptApartExcluded(firstCode(d)) && previousFitted;
+}
+
+// The left box kept apart: mayKeepApart, and the join reads far worse than
+// good (vertical lines: above 1.2 times good, the box below 70 % and its
+// neighbour below 80 % of the join; horizontal: above 140 % of good, the
+// box below 60 % and its neighbour below 80 % of it).
 bool keepsApart(const PairStage& s, const PairWalk& w, bool previousFitted, const Recg& d, const Recg& f,
                 const Recg& out) {
-  if (s.axis.vertical) return keepsApartVertical(s, w, d, f, out);
+  if (!mayKeepApart(s, w, previousFitted, d, f)) return false;
   const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
-  return w.pairingAllowed && isPlainBox(d) && isPlainBox(f) && dd < s.good &&
-         od > s.good * kKeptApartPercent / 100 && dd < od * kKeptLeftPercent / 100 &&
-         fd < od * kKeptRightPercent / 100 && boxWidth(d) > s.length * kKeptWidthPercent / 100 &&
-         !isKeptApartExcluded(firstCode(d)) && previousFitted;
+  if (s.axis.vertical)
+    return od * 10 > s.good * kVerticalPairTenths && dd < od * kVerticalKeptLeftPercent / 100 &&
+           fd < od * kKeptRightPercent / 100;
+  return od > s.good * kKeptApartPercent / 100 && dd < od * kKeptLeftPercent / 100 &&
+         fd < od * kKeptRightPercent / 100;
 }
 
 // Tests the pair d, f (which fits in L) of the run ending at `last`. On a
@@ -229,6 +260,13 @@ bool keepsApart(const PairStage& s, const PairWalk& w, bool previousFitted, cons
 int testPair(const PairStage& s, PairWalk& w, Recg* d, Recg* f, const Recg* last, Recg** group) {
   const bool previousFitted = w.previousFitted;
   w.previousFitted = true;
+  // A pair that can neither join nor be kept apart ends the pairing whatever
+  // its join reads: the join is not read.
+  if (!mayJoin(s, *d, *f) && !mayKeepApart(s, w, previousFitted, *d, *f)) {
+    w.rightJoinLeft = nullptr;
+    w.pairingAllowed = false;
+    return 1;
+  }
   Recg out{};
   if (w.rightJoinLeft == d) {
     copyWork(&out, w.rightJoin);
@@ -239,10 +277,14 @@ int testPair(const PairStage& s, PairWalk& w, Recg* d, Recg* f, const Recg* last
   Recg* fn = f != last ? f->next : nullptr;
   w.rightJoinLeft = nullptr;
   if (fn != nullptr && s.axis.span(*f, *fn) < s.limit) {
-    if (const int r = pairJoin(s, f, fn, &w.rightJoin); r < 1) return r;
-    w.rightJoinLeft = f;
-    rightD = firstDistance(w.rightJoin);
     neighbourD = firstDistance(*fn);
+    // The right join is read only when its distance decides the pair; else
+    // the next step reads it as its own pair's join, when it tests that pair.
+    if (!decidedWithoutRightJoin(s, *d, *f, out, neighbourD)) {
+      if (const int r = pairJoin(s, f, fn, &w.rightJoin); r < 1) return r;
+      w.rightJoinLeft = f;
+      rightD = firstDistance(w.rightJoin);
+    }
   }
   if (joinsPair(s, *d, *f, out, rightD, neighbourD)) {
     *group = groupBoxes(out, d, f, s.head);

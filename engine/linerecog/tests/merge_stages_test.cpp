@@ -271,6 +271,72 @@ TEST(JoinNarrowPairs, CutStrokeJoinsItsPartWhateverTheStrokeReads) {
   expectStageCases(cases, joinNarrowPairs);
 }
 
+TEST(JoinNarrowPairs, RightJoinReadOnlyWhenItDecides) {
+  // The right box's neighbour lies within the pair limit (50) of it, not of
+  // the left box: the join of the right box and its neighbour may decide
+  // the pair (the pair and the neighbour against the left box and that
+  // join). Good is 1100, so a pair joins reading below 880.
+  const quvel::Rect pair{60, 2, 95, 37}, rightJoin{78, 2, 115, 37};
+  auto line = [](std::uint16_t leftDistance) {
+    return std::vector<BoxSpec>{{{0, 0, 39, 39}, kKan, 500},
+                                {{60, 2, 74, 37}, kNichi, leftDistance},
+                                {{78, 2, 95, 37}, kTsuki, 1000},
+                                {{100, 2, 115, 37}, kNichi, 500},
+                                {{150, 0, 189, 39}, kKan, 500}};
+  };
+  struct Case {
+    const char* name;
+    std::uint16_t leftDistance;
+    std::uint16_t rightJoinDistance;
+    bool joined;
+    int rightJoinReads;
+  };
+  const Case cases[] = {
+      // 500 + 500 < 1500 + any right join: joined, the right join unread.
+      {"a pair that reads better with its neighbour than its left box alone", 1500, 200, true, 0},
+      // 500 + 500 against 700 + the right join: it decides both ways.
+      {"a right join reading below 300 keeps the pair apart", 700, 200, false, 1},
+      {"a right join reading above 300 lets the pair join", 700, 400, true, 1},
+  };
+  for (const Case& c : cases) {
+    const StageCase sc{c.name, line(c.leftDistance), {{pair, kMei, 500}, {rightJoin, kKan, c.rightJoinDistance}},
+                       {}, {}};
+    StageRun run(sc);
+    ASSERT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(rectOf(*boxAt(run.line, 1)) == pair, c.joined) << c.name;
+    EXPECT_EQ(run.recognizer.callsFor(pair), 1) << c.name;
+    EXPECT_EQ(run.recognizer.callsFor(rightJoin), c.rightJoinReads) << c.name;
+  }
+}
+
+TEST(JoinNarrowPairs, JoinReadOnlyWhenThePairMayJoinOrBeKeptApart) {
+  // Two Latin letters never join; the left one may still be kept apart
+  // when it reads below good (1100), so only then is their join read. The
+  // first box is marked, so that the pair opens its run.
+  const quvel::Rect pair{60, 2, 95, 37};
+  struct Case {
+    const char* name;
+    std::uint16_t left, right, leftDistance;
+    int joinReads;
+    std::int16_t leftKind;
+  };
+  const Case cases[] = {
+      {"Latin letters, the left one read poorly", kLatinA, kLatinB, 1200, 0, -1},
+      {"Latin letters, the left one read well: kept apart", kLatinA, kLatinB, 900, 1, 120},
+      {"kanji halves read poorly", kNichi, kTsuki, 1200, 1, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<BoxSpec> boxes = meiLine(c.left, c.right);
+    boxes[0].kind = 30;
+    boxes[1].distance = c.leftDistance;
+    const StageCase sc{c.name, boxes, {{pair, kMei, 2000}}, {}, {}};
+    StageRun run(sc);
+    ASSERT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(boxKinds(run.line), (std::vector<std::int16_t>{30, c.leftKind, -1, -1})) << c.name;
+    EXPECT_EQ(run.recognizer.callsFor(pair), c.joinReads) << c.name;
+  }
+}
+
 TEST(JoinNarrowPairs, JoinedKanjiCarriesItsHalves) {
   const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
   StageRun run(c);
