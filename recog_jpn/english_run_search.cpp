@@ -385,6 +385,20 @@ bool poorLetterOfShortLineWithoutJapanese(const Recg* b, const Recg* head) {
   return true;
 }
 
+// The circled numbers ① .. ⑳.
+constexpr std::uint16_t kCircledOne = 0x8740;
+constexpr std::uint16_t kCircledTwenty = 0x8753;
+
+// A circled number read worse than the Japanese base: two digits or a pair
+// of brackets set close together ("10", "13", "()") run into one box that
+// the Japanese classifier reads as the circled number nearest its shape.
+// Nothing beside it need be Latin (a table cell cut before "10行目"), so no
+// other box starts a run over it; a circled number printed as one reads
+// well.
+bool poorCircledNumber(const Recg* b) {
+  return codeIn(b->codes[0], kCircledOne, kCircledTwenty) && firstDistance(b) > kJapaneseBase;
+}
+
 // The signs heavy print turns Latin letters into when their counters close
 // or two of them run together: ● ■ ◎ for an e or an o, ∝ for "es", ∽ for
 // "co", ∞ for "oo", ≡ ∋ ∈ ∪ ∨. None of them stands beside a Latin letter
@@ -419,6 +433,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && swollenLetterSignInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
+  if (poorCircledNumber(b)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is

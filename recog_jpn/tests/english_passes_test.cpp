@@ -11,6 +11,7 @@ using namespace test;
 
 
 TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
+  constexpr std::uint16_t kCircledTen = 0x8749;  // ⑩
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -40,6 +41,11 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"Latin word with a blob for a letter", row({{kKanji, 300}, {kL, 300}, {kBlob, 300}, {kN, 300}, {kNo, 300}}),
        true},
       {"swollen-letter sign between kana", row({{kKanji, 300}, {kNo, 300}, {kBlob, 300}, {kTa, 300}}), false},
+      // Two digits or brackets set close together run into one box read as
+      // a circled number ("10" as ⑩), with nothing Latin beside it.
+      {"circled number read poorly before kanji", row({{kCircledTen, 1000}, {kKanji, 300}, {kKanji, 300}}), true},
+      {"circled number read within the Japanese base", row({{kCircledTen, 850}, {kKanji, 300}, {kKanji, 300}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
