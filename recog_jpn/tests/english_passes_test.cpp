@@ -46,6 +46,14 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"circled number read poorly before kanji", row({{kCircledTen, 1000}, {kKanji, 300}, {kKanji, 300}}), true},
       {"circled number read within the Japanese base", row({{kCircledTen, 850}, {kKanji, 300}, {kKanji, 300}}),
        false},
+      // A table cell cut after the letters of a word ("up" before に設定)
+      // opens with them run into a kanji of the letters' height.
+      {"letter-high kanji read poorly opening a line",
+       {{{0, 8, 27, 29}, kKanji, 1000}, {{30, 0, 49, 29}, kKanji, 300}, {{52, 0, 71, 29}, kKanji, 300}}, true},
+      {"letter-high kanji read poorly inside a line",
+       {{{0, 0, 19, 29}, kKanji, 300}, {{22, 8, 49, 29}, kKanji, 1000}, {{52, 0, 71, 29}, kKanji, 300}}, false},
+      {"kanji of the line's shape read poorly opening it", row({{kKanji, 1000}, {kKanji, 300}, {kKanji, 300}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
