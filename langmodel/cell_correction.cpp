@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "langmodel/blob_offers.h"
+#include "langmodel/bracket_places.h"
 #include "langmodel/colon_dots.h"
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
@@ -239,6 +241,33 @@ bool footnoteBracket(const std::vector<RunCell>& run, std::size_t at) {
   return false;
 }
 
+// How many cells either side of a box are looked at for the kana and
+// kanji of its line.
+constexpr std::size_t kLineReach = 3;
+constexpr std::uint16_t kFirstKana = 0x829F, kLastKana = 0x8396;  // ぁ .. ヶ
+
+// The rows of the full-size kana and kanji (their longer side at least
+// kSmallRatio of the standard size) within kLineReach cells of run[at]
+// that share rows with its box: the line it stands on, in a horizontal
+// run. None when no such character stands near.
+std::optional<LineSpan> lineSpanAround(const std::vector<RunCell>& run, std::size_t at, const RunSize& size) {
+  const CellRect& box = *run[at].rect;
+  std::optional<LineSpan> span;
+  const std::size_t from = at >= kLineReach ? at - kLineReach : 0;
+  const std::size_t to = std::min(run.size(), at + kLineReach + 1);
+  for (std::size_t i = from; i < to; ++i) {
+    const RunCell& c = run[i];
+    const bool japanese = c.code >= kFirstKanji || (c.code >= kFirstKana && c.code <= kLastKana);
+    if (i == at || c.rect == nullptr || !japanese) continue;
+    const CellRect& r = *c.rect;
+    if (r.y2 < box.y1 || r.y1 > box.y2 || longerSide(r) < kSmallRatio * size.standard) continue;
+    if (!span) span = LineSpan{r.y1, r.y2};
+    span->top = std::min(span->top, r.y1);
+    span->bottom = std::max(span->bottom, r.y2);
+  }
+  return span;
+}
+
 bool keptAsPlaced(const std::vector<RunCell>& run, std::size_t at) {
   return barBetweenWords(run, at) || underscoreInLatinWord(run, at) || footnoteBracket(run, at);
 }
@@ -314,6 +343,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // so the list reaches no deeper into the box than with it.
   std::size_t listed = 1;
   MarkCheck markCheck(marks, c);
+  const std::optional<LineSpan> line = vertical ? std::nullopt : lineSpanAround(run, at, size);
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
       p.front().score += distanceScore(r.distance);
@@ -333,6 +363,9 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // marks the model would put for it (latin_marks.h).
     if (latinMarkRefuses(c.code, at > 0 ? run[at - 1].code : 0, at + 1 < run.size() ? run[at + 1].code : 0, r.code))
       continue;
+    // Nor a corner bracket where the box of a Latin letter or digit stands
+    // apart from the bracket's place on the line (bracket_places.h).
+    if (line && bracketPlaceRefuses(c.code, r.code, *c.rect, *line)) continue;
     // A voicing mark the box does not show, or a ring read as ticks, is
     // not offered (voicing_marks.h).
     if (markCheck.refuses(r.code)) continue;

@@ -19,13 +19,6 @@ constexpr std::array<std::uint16_t, 2> kSentenceEnds = {0x82B7, 0x82F1};  // す
 constexpr std::array<std::uint16_t, 4> kPeriodTakers = {kComma, kStop, kLatinComma, kMinus};
 constexpr std::array<std::uint16_t, 2> kCommaTakers = {kStop, kLatinComma};
 
-// A Latin letter or digit in its full-width form (the corrector's cells)
-// or as ASCII.
-bool isLatinOrDigit(std::uint16_t code) {
-  if (code >= kFirstDigit && code <= kLastLatin) return code <= 0x8258 || code >= 0x8260;
-  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-}
-
 template <std::size_t N>
 bool listed(const std::array<std::uint16_t, N>& codes, std::uint16_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -33,10 +26,16 @@ bool listed(const std::array<std::uint16_t, N>& codes, std::uint16_t code) {
 
 }  // namespace
 
+bool isLatinOrDigitCode(std::uint16_t code) {
+  if (code >= kFirstDigit && code <= kLastLatin) return code <= 0x8258 || code >= 0x8260;
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
 bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t after, std::uint16_t candidate) {
   if (engineCode == kPeriod)
-    return isLatinOrDigit(after) && !listed(kSentenceEnds, before) && listed(kPeriodTakers, candidate);
-  if (engineCode == kComma) return (isLatinOrDigit(before) || isLatinOrDigit(after)) && listed(kCommaTakers, candidate);
+    return isLatinOrDigitCode(after) && !listed(kSentenceEnds, before) && listed(kPeriodTakers, candidate);
+  if (engineCode == kComma)
+    return (isLatinOrDigitCode(before) || isLatinOrDigitCode(after)) && listed(kCommaTakers, candidate);
   return false;
 }
 

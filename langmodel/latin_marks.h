@@ -22,4 +22,8 @@ namespace quvel::langmodel {
 // `after` (0 at the run's ends).
 bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t after, std::uint16_t candidate);
 
+// A Latin letter or digit in its full-width form (the corrector's cells)
+// or as ASCII.
+bool isLatinOrDigitCode(std::uint16_t code);
+
 }  // namespace quvel::langmodel

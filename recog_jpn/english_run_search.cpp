@@ -385,6 +385,30 @@ bool poorLetterOfShortLineWithoutJapanese(const Recg* b, const Recg* head) {
   return true;
 }
 
+// The circled numbers ① .. ⑳.
+constexpr std::uint16_t kCircledOne = 0x8740;
+constexpr std::uint16_t kCircledTwenty = 0x8753;
+
+// A circled number read worse than the Japanese base: two digits or a pair
+// of brackets set close together ("10", "13", "()") run into one box that
+// the Japanese classifier reads as the circled number nearest its shape.
+// Nothing beside it need be Latin (a table cell cut before "10行目"), so no
+// other box starts a run over it; a circled number printed as one reads
+// well.
+bool poorCircledNumber(const Recg* b) {
+  return codeIn(b->codes[0], kCircledOne, kCircledTwenty) && firstDistance(b) > kJapaneseBase;
+}
+
+// A box read worse than the Japanese base at either end of a line, shaped
+// like Latin letters run together: a letter-shaped kanji, or a Greek or
+// Cyrillic letter, a Roman numeral or a unit sign. A table cell cut before
+// or after the letters of a word ("up" before に設定, read 丱) has no Latin
+// letter beside them that would start a run over them.
+bool poorLettersAtLineEnd(const Recg* b, const Recg* head, const TextLine* line) {
+  if (firstDistance(b) <= kJapaneseBase || (b->prev != head && b->next != head)) return false;
+  return isLetterShapedKanji(line, b) || isLatinMisreadCode(b->codes[0]);
+}
+
 // The signs heavy print turns Latin letters into when their counters close
 // or two of them run together: ● ■ ◎ for an e or an o, ∝ for "es", ∽ for
 // "co", ∞ for "oo", ≡ ∋ ∈ ∪ ∨. None of them stands beside a Latin letter
@@ -419,6 +443,8 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && swollenLetterSignInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
+  if (poorCircledNumber(b)) return true;
+  if (poorLettersAtLineEnd(b, head, line)) return true;
   if (splitLetterInWordH(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is

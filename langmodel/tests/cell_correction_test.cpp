@@ -242,6 +242,34 @@ TEST_F(CellCorrectionTest, KeepsTheBracketsOfAFootnoteMark) {
   EXPECT_EQ(reads_, 6 + 8);
 }
 
+TEST_F(CellCorrectionTest, TakesACornerBracketForALatinLetterOnlyWhereItsBoxHangsFromTheLine) {
+  // The model knows 「コマンド」 and no r before コマンド; the first box reads
+  // ｒ and 「 alike. Where it stands on the foot of the line and begins
+  // below its top (an r), the bracket is not offered; where it hangs from
+  // the top and ends above the foot, the words decide.
+  useModel({}, {"「コマンド」を使う。", "「コマンド」を見る。"});
+  struct Case {
+    const char* name;
+    int top, bottom;  // the box's rows on a line of rows 0..39
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"an r on the base line", 14, 37, "ｒコマンド"},
+      {"a 1 from top to foot", 2, 38, "ｒコマンド"},
+      {"a bracket's place", 0, 26, "「コマンド"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearText();
+    addText("ｒコマンド");
+    rects_[1].y1 = c.top;
+    rects_[1].y2 = c.bottom;
+    offer(1, "ｒ「", 700);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected));
+  }
+}
+
 TEST_F(CellCorrectionTest, KeepsTheFullWidthBarTheEngineSetApart) {
   // The bar's box offers ー first: the engine's ― after hiragana stays and
   // is not read again; inside a katakana word it is read like any other.

@@ -11,6 +11,7 @@ using namespace test;
 
 
 TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
+  constexpr std::uint16_t kCircledTen = 0x8749;  // ⑩
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -40,6 +41,19 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"Latin word with a blob for a letter", row({{kKanji, 300}, {kL, 300}, {kBlob, 300}, {kN, 300}, {kNo, 300}}),
        true},
       {"swollen-letter sign between kana", row({{kKanji, 300}, {kNo, 300}, {kBlob, 300}, {kTa, 300}}), false},
+      // Two digits or brackets set close together run into one box read as
+      // a circled number ("10" as ⑩), with nothing Latin beside it.
+      {"circled number read poorly before kanji", row({{kCircledTen, 1000}, {kKanji, 300}, {kKanji, 300}}), true},
+      {"circled number read within the Japanese base", row({{kCircledTen, 850}, {kKanji, 300}, {kKanji, 300}}),
+       false},
+      // A table cell cut after the letters of a word ("up" before に設定)
+      // opens with them run into a kanji of the letters' height.
+      {"letter-high kanji read poorly opening a line",
+       {{{0, 8, 27, 29}, kKanji, 1000}, {{30, 0, 49, 29}, kKanji, 300}, {{52, 0, 71, 29}, kKanji, 300}}, true},
+      {"letter-high kanji read poorly inside a line",
+       {{{0, 0, 19, 29}, kKanji, 300}, {{22, 8, 49, 29}, kKanji, 1000}, {{52, 0, 71, 29}, kKanji, 300}}, false},
+      {"kanji of the line's shape read poorly opening it", row({{kKanji, 1000}, {kKanji, 300}, {kKanji, 300}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
