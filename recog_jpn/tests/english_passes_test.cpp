@@ -253,19 +253,38 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
 
 // Latin letters of heavy print run together into a unit sign (㎞ for
 // "lea"), read at a good distance: beside a letter it starts a run, and the
-// letters read for it win; beside a digit it is a unit and stays.
+// letters read for it win, even read as poorly as swollen letters are
+// (1,250), though not worse than 1,300; a Roman numeral read for them keeps
+// its stretch against letters read so poorly. Beside a digit a unit sign
+// is a unit and stays.
 TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   constexpr std::uint16_t kKm = 0x8771, kDigit5 = 0x8254, kE = 0x8285, kSmallA = 0x8281;  // ㎞ ５ ｅ ａ
-  fake_.answer = {{{22, 0, 27, 29}, kL, 900},
-                  {{29, 0, 34, 29}, kE, 900},
-                  {{36, 0, 41, 29}, kSmallA, 900},
-                  {{44, 0, 63, 29}, kN, 500}};
-  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kKm, 500}, {kN, 500}, {kKanji, 300}}));
-  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-  ASSERT_EQ(fake_.asked.size(), 1u);
-  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 63, 29}));
-  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kE, kSmallA, kN, kKanji}));
-  freeRecgList(&line_->chosen);
+  const std::vector<std::uint16_t> taken = {kKanji, kL, kE, kSmallA, kN, kKanji};
+  struct Case {
+    std::uint16_t sign;
+    std::uint16_t letters;  // the distance of the letters read for the sign
+    std::vector<std::uint16_t> after;
+  };
+  const std::vector<Case> cases = {
+      {kKm, 900, taken},
+      {kKm, 1250, taken},
+      {kKm, 1350, {kKanji, kKm, kN, kKanji}},
+      {kRomanTwo, 1250, {kKanji, kRomanTwo, kN, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases.data());
+    fake_ = {};
+    fake_.answer = {{{22, 0, 27, 29}, kL, c.letters},
+                    {{29, 0, 34, 29}, kE, c.letters},
+                    {{36, 0, 41, 29}, kSmallA, c.letters},
+                    {{44, 0, 63, 29}, kN, 500}};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {c.sign, 500}, {kN, 500}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 63, 29}));
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
 
   fake_ = {};
   setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kDigit5, 300}, {kKm, 500}, {kKanji, 300}}));
