@@ -667,6 +667,47 @@ TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
   }
 }
 
+// The English recogniser now and then gives a swollen letter the box of a
+// part of its ink, which the box rules would take for a mark (・): a letter
+// or digit whose box is under half the line's size both ways takes in the
+// ink of its columns that runs on past its top or bottom, across a gap no
+// wider than an i's dot leaves. A stop read as a letter, whose box holds
+// its ink whole below a kana, a box already half the line high and a mark
+// keep their boxes.
+TEST_F(EnglishPasses, ASmallLetterBoxOfTheReadingTakesInItsInk) {
+  constexpr std::uint16_t kD = 0x8284, kStop = 0x8144;  // ｄ ．
+  struct Ink {
+    int y, height;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Ink> ink;  // in the letter's columns, x 24..31
+    BoxSpec read;
+    int y1, y2;  // the box after
+  };
+  const std::vector<Case> cases = {
+      {"a letter's whole height", {{2, 28}}, {{24, 12, 31, 20}, kD, 500}, 2, 29},
+      {"an i's dot over its stem", {{3, 4}, {10, 20}}, {{24, 12, 31, 20}, kD, 500}, 3, 29},
+      {"a stop below a kana", {{0, 12}, {20, 8}}, {{24, 20, 31, 27}, kD, 500}, 20, 27},
+      {"half the line high", {{2, 28}}, {{24, 12, 31, 27}, kD, 500}, 12, 27},
+      {"a mark", {{2, 28}}, {{24, 12, 31, 20}, kStop, 500}, 12, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestPicture page(200, 30);
+    for (const Ink& i : c.ink) page.fill(24, i.y, 8, i.height);
+    fake_ = {};
+    fake_.answer = {c.read};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, &page.record, 0), 1);
+    const Recg* read = line_->chosen->next->next;
+    ASSERT_EQ(read->codes[0], c.read.code);
+    EXPECT_EQ(read->y1, c.y1);
+    EXPECT_EQ(read->y2, c.y2);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 // Where the reader gives no letter for a run, or a horizontal run of
 // swollen strokes refuses its reading, the run's thinned strokes are read;
 // that reading stands for the run only with a letter for each of its
