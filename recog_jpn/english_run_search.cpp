@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/recg_list.h"
+#include "recog_jpn/bit_picture.h"
 #include "recog_jpn/box_thinning.h"
 #include "recog_jpn/closed_letters.h"
 #include "recog_jpn/code_classes.h"
@@ -180,6 +181,71 @@ void readRunAndCompare(const Fld* field, TextLine* line, const CPICT_INFO* image
     freeReading(reading);
 }
 
+// Tesseract's line reader now and then gives a swollen letter the box of
+// a part of its ink (the d of "deb" a box of 11 x 13 pixels in a line 43
+// pixels high), so small that the box rules take the letter for a mark
+// and read it ・. A letter or digit of the reading whose box is under half
+// the line's character size both ways, and whose ink runs on past its top
+// or bottom, is widened over that ink within the line, across gaps no
+// wider than the one under the dot of an i. A stop or a comma read as a
+// letter, whose box holds its ink whole, keeps its box, whatever ink of
+// the characters beside it lies above or below.
+
+// The widest white gap a letter's ink may have along its columns, as a
+// share of the line's character height.
+constexpr int kLetterInkGapShare = 8;
+
+bool inkInColumns(const BitPicture& page, int x1, int x2, int y) {
+  for (int x = x1; x <= x2; ++x)
+    if (page.black(x, y)) return true;
+  return false;
+}
+
+// The farthest row past `edge`, stepping by `step` (-1 up, 1 down) up to
+// `limit`, with ink in columns x1..x2 and no white gap wider than `gap`
+// between it and `edge`; `edge` itself when the row next to it holds no
+// ink there.
+int inkReach(const BitPicture& page, int x1, int x2, int edge, int step, int limit, int gap) {
+  const auto within = [step, limit](int y) { return step < 0 ? y >= limit : y <= limit; };
+  if (!within(edge + step) || !inkInColumns(page, x1, x2, edge + step)) return edge;
+  int reach = edge;
+  for (int y = edge + step, white = 0; within(y) && white <= gap; y += step) {
+    if (!inkInColumns(page, x1, x2, y)) {
+      ++white;
+      continue;
+    }
+    reach = y;
+    white = 0;
+  }
+  return reach;
+}
+
+void fitSmallLetterBoxesToInk(Recg* reading, const TextLine* line, const CPICT_INFO* image) {
+  if (image == nullptr) return;
+  const BitPicture page = BitPicture::fullRows(*image);
+  if (page.empty()) return;
+  const int top = std::max(line->y1, 0), bottom = std::min(line->y2, page.height - 1);
+  const int gap = line->stdHeight / kLetterInkGapShare;
+  for (Recg* b = reading->next; b != reading; b = b->next) {
+    const bool small = 2 * width(b) <= line->stdWidth && 2 * height(b) <= line->stdHeight;
+    if (!small || !isLatinOrDigit(b->codes[0])) continue;
+    if (b->x1 < 0 || b->x2 >= page.width || b->y1 < top || b->y2 > bottom) continue;
+    // Only the columns of the box's own ink: the box may reach over the
+    // edge of the character beside it.
+    int x1 = b->x2 + 1, x2 = b->x1 - 1;
+    for (int x = b->x1; x <= b->x2; ++x) {
+      for (int y = b->y1; y <= b->y2; ++y) {
+        if (!page.black(x, y)) continue;
+        x1 = std::min(x1, x), x2 = std::max(x2, x);
+        break;
+      }
+    }
+    if (x1 > x2) continue;
+    b->y1 = inkReach(page, x1, x2, b->y1, -1, top, gap);
+    b->y2 = inkReach(page, x1, x2, b->y2, 1, bottom, gap);
+  }
+}
+
 // Reads the run's rectangle again and puts an accepted reading in its
 // place. Returns the box the walk goes on after; null when the line's pass
 // ends (a split of the reading failed).
@@ -195,6 +261,7 @@ Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& 
     freeReading(&reading);
     return nullptr;
   }
+  fitSmallLetterBoxesToInk(reading, line, image);
   passes.applyBoxRules(&page, line, reading, reading->next);
   return replaceRunByReading(run.start, run.end, &reading, line->chosen);
 }

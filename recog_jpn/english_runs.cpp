@@ -30,6 +30,9 @@ constexpr std::uint16_t kLatinWinsDistance = 1000;
 // The same for an i, l or I over a Roman numeral one or an iota
 // (strokeLetterOverNumeral).
 constexpr std::uint16_t kStrokeLetterWinsDistance = 1300;
+// The same for Latin letters over a stretch read as unit signs
+// (lettersOverUnitSigns).
+constexpr std::uint16_t kLettersOverUnitSignDistance = 1300;
 // The Japanese base distance (distanceExcess 'J').
 constexpr std::uint16_t kJapaneseBaseDistance = 900;
 // The shape of a kanji box that touching Latin letters make (percent of
@@ -226,6 +229,21 @@ bool latinOrMisread(const TextLine* line, const Recg* b) { return isLatinCode(b-
 bool latinLetter(const Recg* b) { return isLatinCode(b->codes[0]); }
 bool latinReadFairly(const Recg* b) { return latinLetter(b) && b->distances[0] <= kLatinWinsDistance; }
 
+// Latin letters, each read at kLettersOverUnitSignDistance or better,
+// against a stretch of the run read as unit signs, Latin letters aside (㎞
+// for the "ian" of "Debian", ㎝ for "on", № for "De"). Heavy print runs two
+// or three letters together into such a sign, which the Japanese classifier
+// matches closer than the English recogniser the swollen letters (1,000 to
+// 1,300, thinned or not); yet a unit sign spells no word, in Japanese text
+// or in a Latin run.
+bool lettersOverUnitSigns(const Recg* e, const Recg* eEnd, const Recg* j, const Recg* jEnd) {
+  const auto letterRead = [](const Recg* b) {
+    return latinLetter(b) && b->distances[0] <= kLettersOverUnitSignDistance;
+  };
+  const auto letterOrSign = [](const Recg* b) { return latinLetter(b) || isLatinUnitSign(b->codes[0]); };
+  return allOf(e, eEnd, letterRead) && allOf(j, jEnd, letterOrSign) && !allOf(j, jEnd, latinLetter);
+}
+
 // A group of boxes against a group.
 void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, int gj) {
   const Axis& a = w.axis;
@@ -244,6 +262,7 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
     // letters win, as in compareSingles.
     return;
   }
+  if (!a.vertical && lettersOverUnitSigns(e, eEnd, j, jEnd)) return;
   const bool stacked = a.vertical ? hasStackedBoxesV(e, eEnd) != 0 : hasStackedBoxesH(e, eEnd) != 0;
   if (stacked || he < hj || (gj == 1 && ge > 3 && a.alongSize(j) < hj * 12 / 10)) {
     w.evidence += 2.0f * ge;

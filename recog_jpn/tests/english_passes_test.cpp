@@ -267,19 +267,38 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
 
 // Latin letters of heavy print run together into a unit sign (㎞ for
 // "lea"), read at a good distance: beside a letter it starts a run, and the
-// letters read for it win; beside a digit it is a unit and stays.
+// letters read for it win, even read as poorly as swollen letters are
+// (1,250), though not worse than 1,300; a Roman numeral read for them keeps
+// its stretch against letters read so poorly. Beside a digit a unit sign
+// is a unit and stays.
 TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   constexpr std::uint16_t kKm = 0x8771, kDigit5 = 0x8254, kE = 0x8285, kSmallA = 0x8281;  // ㎞ ５ ｅ ａ
-  fake_.answer = {{{22, 0, 27, 29}, kL, 900},
-                  {{29, 0, 34, 29}, kE, 900},
-                  {{36, 0, 41, 29}, kSmallA, 900},
-                  {{44, 0, 63, 29}, kN, 500}};
-  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kKm, 500}, {kN, 500}, {kKanji, 300}}));
-  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
-  ASSERT_EQ(fake_.asked.size(), 1u);
-  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 63, 29}));
-  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kE, kSmallA, kN, kKanji}));
-  freeRecgList(&line_->chosen);
+  const std::vector<std::uint16_t> taken = {kKanji, kL, kE, kSmallA, kN, kKanji};
+  struct Case {
+    std::uint16_t sign;
+    std::uint16_t letters;  // the distance of the letters read for the sign
+    std::vector<std::uint16_t> after;
+  };
+  const std::vector<Case> cases = {
+      {kKm, 900, taken},
+      {kKm, 1250, taken},
+      {kKm, 1350, {kKanji, kKm, kN, kKanji}},
+      {kRomanTwo, 1250, {kKanji, kRomanTwo, kN, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases.data());
+    fake_ = {};
+    fake_.answer = {{{22, 0, 27, 29}, kL, c.letters},
+                    {{29, 0, 34, 29}, kE, c.letters},
+                    {{36, 0, 41, 29}, kSmallA, c.letters},
+                    {{44, 0, 63, 29}, kN, 500}};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {c.sign, 500}, {kN, 500}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 63, 29}));
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
 
   fake_ = {};
   setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kDigit5, 300}, {kKm, 500}, {kKanji, 300}}));
@@ -658,6 +677,47 @@ TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
     setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}}));
     EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
     EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kNo, kTa}));
+    freeRecgList(&line_->chosen);
+  }
+}
+
+// The English recogniser now and then gives a swollen letter the box of a
+// part of its ink, which the box rules would take for a mark (・): a letter
+// or digit whose box is under half the line's size both ways takes in the
+// ink of its columns that runs on past its top or bottom, across a gap no
+// wider than an i's dot leaves. A stop read as a letter, whose box holds
+// its ink whole below a kana, a box already half the line high and a mark
+// keep their boxes.
+TEST_F(EnglishPasses, ASmallLetterBoxOfTheReadingTakesInItsInk) {
+  constexpr std::uint16_t kD = 0x8284, kStop = 0x8144;  // ｄ ．
+  struct Ink {
+    int y, height;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Ink> ink;  // in the letter's columns, x 24..31
+    BoxSpec read;
+    int y1, y2;  // the box after
+  };
+  const std::vector<Case> cases = {
+      {"a letter's whole height", {{2, 28}}, {{24, 12, 31, 20}, kD, 500}, 2, 29},
+      {"an i's dot over its stem", {{3, 4}, {10, 20}}, {{24, 12, 31, 20}, kD, 500}, 3, 29},
+      {"a stop below a kana", {{0, 12}, {20, 8}}, {{24, 20, 31, 27}, kD, 500}, 20, 27},
+      {"half the line high", {{2, 28}}, {{24, 12, 31, 27}, kD, 500}, 12, 27},
+      {"a mark", {{2, 28}}, {{24, 12, 31, 20}, kStop, 500}, 12, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestPicture page(200, 30);
+    for (const Ink& i : c.ink) page.fill(24, i.y, 8, i.height);
+    fake_ = {};
+    fake_.answer = {c.read};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, &page.record, 0), 1);
+    const Recg* read = line_->chosen->next->next;
+    ASSERT_EQ(read->codes[0], c.read.code);
+    EXPECT_EQ(read->y1, c.y1);
+    EXPECT_EQ(read->y2, c.y2);
     freeRecgList(&line_->chosen);
   }
 }
