@@ -115,10 +115,11 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   page.height = image->height;
   if (!readPart(page, left.get(), line) || !readPart(page, right.get(), line)) return 0;
   const StopBlob blob{right->x2 - right->x1 + 1, right->y2 - right->y1 + 1, box->y2 - right->y2, lineSize};
-  const std::uint16_t stop = swollenStopCode(blob, right->codes[0]);
-  if (stop == 0 || !isJapaneseCode(left->codes[0])) return 0;
-  const int leftLimit = ringStopCode(right->codes[0]) ? kStopSplitRingLeftDistance : kStopSplitLeftDistance;
-  if (left->distances[0] >= leftLimit || left->distances[0] >= box->distances[0]) return 0;
+  const std::uint16_t stop =
+      stopBesideLetter(blob, right->codes[0], left->codes[0], left->distances[0], box->distances[0]);
+  if (stop == 0 ||
+      !keepsLetterBesideStop(left->codes[0], left->distances[0], box->distances[0], ringStopCode(right->codes[0])))
+    return 0;
   if (setcode2cand(right.get(), stop) != 0) return 0;
   right->segKind = left->segKind = kSegPlain;
   takeReading(box, left.get());
@@ -141,6 +142,27 @@ std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
   if (filledStopCode(code)) return sj::kIdeoStop;
   if (filledCommaCode(code)) return sj::kIdeoComma;
   return 0;
+}
+
+namespace {
+
+bool kanaBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance) {
+  return isKanaCode(leftCode) && kKanaBesideStopShare * leftDistance <= boxDistance;
+}
+
+}  // namespace
+
+std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
+                               int boxDistance) {
+  if (const std::uint16_t stop = swollenStopCode(b, code); stop != 0) return stop;
+  if (isLatinOrDigit(code) || !kanaBesideStop(leftCode, leftDistance, boxDistance)) return 0;
+  return swollenStopCode(b, sj::kIdeoStop);
+}
+
+bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance, bool besideRing) {
+  if (!isJapaneseCode(leftCode) || leftDistance >= boxDistance) return false;
+  const int limit = besideRing ? kStopSplitRingLeftDistance : kStopSplitLeftDistance;
+  return leftDistance < limit || kanaBesideStop(leftCode, leftDistance, boxDistance);
 }
 
 int stopCutColumn(const StopCutShape& s) {
