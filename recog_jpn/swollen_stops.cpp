@@ -133,12 +133,24 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
 
 }  // namespace
 
+namespace {
+
+// Whether the blob is sized and placed as a stop: each side between a
+// quarter (an open ring) or three tenths and three fifths of the character
+// size, on the box's bottom (within a fifth of the size), and no side
+// longer than the other by more than tallest / 4 (5 / 4 for a stop alone).
+bool stopSized(const StopBlob& b, bool ring, int tallest) {
+  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return false;
+  const int lo = ring ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
+  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return false;
+  if (4 * b.width > 5 * b.height || 4 * b.height > tallest * b.width) return false;
+  return b.bottomGap >= 0 && 5 * b.bottomGap <= b.lineSize;
+}
+
+}  // namespace
+
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
-  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return 0;
-  const int lo = ringStopCode(code) ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
-  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return 0;
-  if (4 * b.width > 5 * b.height || 4 * b.height > 5 * b.width) return 0;
-  if (b.bottomGap < 0 || 5 * b.bottomGap > b.lineSize) return 0;
+  if (!stopSized(b, ringStopCode(code), 5)) return 0;
   if (filledStopCode(code)) return sj::kIdeoStop;
   if (filledCommaCode(code)) return sj::kIdeoComma;
   return 0;
@@ -156,7 +168,7 @@ std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint1
                                int boxDistance) {
   if (const std::uint16_t stop = swollenStopCode(b, code); stop != 0) return stop;
   if (isLatinOrDigit(code) || !kanaBesideStop(leftCode, leftDistance, boxDistance)) return 0;
-  return swollenStopCode(b, sj::kIdeoStop);
+  return stopSized(b, true, kTailedStopTallest) ? sj::kIdeoStop : 0;
 }
 
 bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance, bool besideRing) {

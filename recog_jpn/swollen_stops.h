@@ -39,6 +39,11 @@ inline constexpr int kStopSplitRingLeftDistance = 1200;
 // at any distance.
 inline constexpr int kKanaBesideStopShare = 2;
 
+// The cut may leave the end of the kana's stroke (す's hook, い's tail) on
+// top of the stop: beside such a kana the blob may be up to
+// kTailedStopTallest / 4 times as high as it is wide.
+inline constexpr int kTailedStopTallest = 7;
+
 // What stopCutColumn weighs: for every column of the box (left to right)
 // the rows of its topmost ink counted from the box's top (the box's height
 // for a blank column), the box's height and the line's character size.
@@ -79,7 +84,8 @@ std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
 // The stop the part right of the cut is, when the part left of it reads
 // `leftCode` at `leftDistance` and the merged box read at `boxDistance`:
 // swollenStopCode; or, beside a kana kept by kKanaBesideStopShare, 。 for
-// a blob sized and placed as an open ring whatever it reads (a swollen
+// a blob sized and placed as an open ring, up to kTailedStopTallest high,
+// whatever it reads (a swollen
 // ring with the cut's shred reads ゅ ∋ ш σ or any mark), but a Latin
 // letter or digit (a letter's piece). 0 when it is no stop.
 std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
