@@ -1,8 +1,8 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
 // runs of undecided boxes, ties, the rings of joined boxes, specks left out,
 // pieces read as marks they do not fit or that crowd the box after them,
-// pieces of one cut character against two characters, and running out of
-// memory.
+// pieces of one cut character against two characters, kana weighed by
+// the nearer of their size twins, and running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -103,6 +103,40 @@ TEST_F(SegmentPath, AnAlternativeWinsOnlyWhenStrictlyCheaper) {
     ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
     EXPECT_EQ(firstCodes(line_->chosen), c.chosen);
     for (const Recg* x = line_->chosen->next; x != line_->chosen; x = x->next) EXPECT_EQ(x->alternatives, nullptr);
+  }
+}
+
+// A merge alternative read い whose second candidate is its small twin ぃ
+// (the size rules put い first with its own template's distance): the path
+// weighs it by the nearer of the two, so the kana beats its strokes read
+// apart (1.2 x 500 x 2 = 1200 against 2 x 550); a second candidate of
+// another code, or a twin farther than the first, changes nothing (1400).
+TEST_F(SegmentPath, AKanaReadAsItsSizeTwinIsWeighedByTheNearerForm) {
+  constexpr std::uint16_t kI = 0x82A2, kSmallI = 0x82A1;
+  struct Case {
+    const char* what;
+    std::uint16_t second;
+    std::int16_t secondDistance;
+    std::vector<std::uint16_t> chosen;
+  };
+  const Case cases[] = {
+      {"small twin nearer", kSmallI, 550, {kI, kC}},
+      {"small twin farther", kSmallI, 800, {kA, kB, kC}},
+      {"another code nearer", kC, 550, {kA, kB, kC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    Recg* a = box(0, kA, 500);
+    Recg* b = box(1, kB, 500);
+    box(2, kC, 500, 20);
+    Recg* merged = addMergeAlternative(a, b->next, kI, 700);
+    merged->codes[1] = c.second;
+    merged->distances[1] = static_cast<std::uint16_t>(c.secondDistance);
+    merged->candidateCount = 2;
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.chosen);
   }
 }
 
