@@ -42,6 +42,16 @@ class SegmentPath : public ::testing::Test {
     return addReadBox(line_, {i * 45, 0, i * 45 + 39, 39}, code, d, kind);
   }
   std::int16_t choose() { return selectSegmentPath(&field_->attr, line_, line_->recg, &line_->chosen); }
+  // On a new line of `field`: plain boxes reading kA and kB at 500, a
+  // settled kC after them, and the merge alternative over the first two
+  // that reads `code` at `distance`, which is returned.
+  Recg* twoBoxesAndTheirMerge(TestField& field, std::uint16_t code, std::int16_t distance) {
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    Recg* a = box(0, kA, 500);
+    Recg* b = box(1, kB, 500);
+    box(2, kC, 500, 20);
+    return addMergeAlternative(a, b->next, code, distance);
+  }
 
   TestField field_;
   TextLine* line_;
@@ -93,11 +103,8 @@ TEST_F(SegmentPath, AnAlternativeWinsOnlyWhenStrictlyCheaper) {
   for (const Case& c : {Case{600, {kA, kB, kC}}, Case{599, {kMerged, kC}}, Case{700, {kA, kB, kC}}}) {
     SCOPED_TRACE(c.mergedDistance);
     TestField field;
-    line_ = field.addLine({0, 0, 399, 39}, {});
-    Recg* a = box(0, kA, 500);
-    Recg* b = box(1, kB, 500);
-    box(2, kC, 500, 20);
-    Recg* merged = addMergeAlternative(a, b->next, kMerged, c.mergedDistance);
+    Recg* merged = twoBoxesAndTheirMerge(field, kMerged, c.mergedDistance);
+    Recg* a = line_->recg->next;
     ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, a, a), 1.2f);
     ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, merged, a), 1.0f);
     ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
@@ -127,11 +134,7 @@ TEST_F(SegmentPath, AKanaReadAsItsSizeTwinIsWeighedByTheNearerForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestField field;
-    line_ = field.addLine({0, 0, 399, 39}, {});
-    Recg* a = box(0, kA, 500);
-    Recg* b = box(1, kB, 500);
-    box(2, kC, 500, 20);
-    Recg* merged = addMergeAlternative(a, b->next, kI, 700);
+    Recg* merged = twoBoxesAndTheirMerge(field, kI, 700);
     merged->codes[1] = c.second;
     merged->distances[1] = static_cast<std::uint16_t>(c.secondDistance);
     merged->candidateCount = 2;
