@@ -101,6 +101,24 @@ bool swollenMergedBox(const CPICT_INFO* image, const Recg* b, int lineSize) {
   return measureBoxStrokes(*image, b->x1, b->y1, w, h).pixels >= kSwollenStopStrokeShare * lineSize;
 }
 
+// Whether the blob is sized and placed as a stop: each side between a
+// quarter (an open ring) or three tenths and three fifths of the character
+// size, on the box's bottom (within a fifth of the size), and no side
+// longer than the other by more than tallest / 4 (5 / 4 for a stop alone).
+bool stopSized(const StopBlob& b, bool ring, int tallest) {
+  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return false;
+  const int lo = ring ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
+  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return false;
+  if (4 * b.width > 5 * b.height || 4 * b.height > tallest * b.width) return false;
+  return b.bottomGap >= 0 && 5 * b.bottomGap <= b.lineSize;
+}
+
+// A kana that reads far better than the merged box it was cut from
+// (kKanaBesideStopShare).
+bool kanaBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance) {
+  return isKanaCode(leftCode) && kKanaBesideStopShare * leftDistance <= boxDistance;
+}
+
 // 1 kept, 0 not, -1 out of memory.
 int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   const int cut = stopCutColumn({topInkProfile(image, box), box->y2 - box->y1 + 1, lineSize});
@@ -133,36 +151,12 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
 
 }  // namespace
 
-namespace {
-
-// Whether the blob is sized and placed as a stop: each side between a
-// quarter (an open ring) or three tenths and three fifths of the character
-// size, on the box's bottom (within a fifth of the size), and no side
-// longer than the other by more than tallest / 4 (5 / 4 for a stop alone).
-bool stopSized(const StopBlob& b, bool ring, int tallest) {
-  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return false;
-  const int lo = ring ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
-  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return false;
-  if (4 * b.width > 5 * b.height || 4 * b.height > tallest * b.width) return false;
-  return b.bottomGap >= 0 && 5 * b.bottomGap <= b.lineSize;
-}
-
-}  // namespace
-
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
   if (!stopSized(b, ringStopCode(code), 5)) return 0;
   if (filledStopCode(code)) return sj::kIdeoStop;
   if (filledCommaCode(code)) return sj::kIdeoComma;
   return 0;
 }
-
-namespace {
-
-bool kanaBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance) {
-  return isKanaCode(leftCode) && kKanaBesideStopShare * leftDistance <= boxDistance;
-}
-
-}  // namespace
 
 std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
                                int boxDistance) {

@@ -85,9 +85,9 @@ std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
 // `leftCode` at `leftDistance` and the merged box read at `boxDistance`:
 // swollenStopCode; or, beside a kana kept by kKanaBesideStopShare, 。 for
 // a blob sized and placed as an open ring, up to kTailedStopTallest high,
-// whatever it reads (a swollen
-// ring with the cut's shred reads ゅ ∋ ш σ or any mark), but a Latin
-// letter or digit (a letter's piece). 0 when it is no stop.
+// whatever it reads (a swollen ring with the cut's shred reads ゅ ∋ ш σ or
+// any mark) but a Latin letter or digit (a letter's piece). 0 when it is
+// no stop.
 std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
                                int boxDistance);
 
@@ -102,8 +102,8 @@ bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDist
 // (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at
 // stopCutColumn; the two parts are read again, and the cut is kept when the
 // right part is a stop (stopBesideLetter) and the left part a letter
-// (keepsLetterBesideStop). Returns the
-// count of cuts kept, or -1 when a box cannot be allocated.
+// (keepsLetterBesideStop). Returns the count of cuts kept, or -1 when a box
+// cannot be allocated.
 int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun
