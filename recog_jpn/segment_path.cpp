@@ -11,6 +11,7 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/letter_rules.h"
 #include "recog_jpn/rule_codes.h"
 #include "recog_jpn/shape_weight.h"
 
@@ -45,6 +46,24 @@ constexpr float kMiddleDotNearestGap = 0.2f;
 constexpr float kStopNearestGapAfter = 0.2f;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
+
+// Whether two codes are the small and full-size forms of one kana (ぃ い,
+// っ つ, ヵ カ), which share one shape.
+bool kanaSizeTwins(std::uint16_t a, std::uint16_t b) {
+  return (a != 0 && fullFormOfSmallKana(a) == b) || (b != 0 && fullFormOfSmallKana(b) == a);
+}
+
+// The distance the path weighs a reading by: the first distance, or its
+// second candidate's when that is the first's size twin and nearer. Size
+// rules put the form a box's size calls for first with that template's own
+// distance, which in swollen print is often far worse than its twin's (い
+// read at 1,717 where ぃ read at 1,072): the whole kana then lost to its
+// strokes read apart (い read もヽ), though its shape matched well.
+float shapeDistance(const Recg& r) {
+  const float d = firstDistance(r);
+  if (r.candidateCount < 2 || !kanaSizeTwins(r.codes[0], r.codes[1])) return d;
+  return std::min(d, static_cast<float>(static_cast<std::int16_t>(r.distances[1])));
+}
 
 // The longer and the shorter side of a box, each as a share of the line's
 // standard size along its own axis.
@@ -104,7 +123,7 @@ bool markCrowdsNeighbour(const TextLine* line, const Recg& r, const RecgNeighbou
 // closely, so such a reading is no evidence that the piece is a character
 // of its own. Specks keep their distance: they are left out.
 float pathDistance(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
-  const float d = firstDistance(r);
+  const float d = shapeDistance(r);
   if (line == nullptr || isSpeckBox(line, r)) return d;
   if (markFitsLine(line, r) && !markCrowdsNeighbour(line, r, around)) return d;
   return std::max(d, static_cast<float>(line->goodDistance));

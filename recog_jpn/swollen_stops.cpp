@@ -101,6 +101,24 @@ bool swollenMergedBox(const CPICT_INFO* image, const Recg* b, int lineSize) {
   return measureBoxStrokes(*image, b->x1, b->y1, w, h).pixels >= kSwollenStopStrokeShare * lineSize;
 }
 
+// Whether the blob is sized and placed as a stop: each side between a
+// quarter (an open ring) or three tenths and three fifths of the character
+// size, on the box's bottom (within a fifth of the size), and no side
+// longer than the other by more than tallest / 4 (5 / 4 for a stop alone).
+bool stopSized(const StopBlob& b, bool ring, int tallest) {
+  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return false;
+  const int lo = ring ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
+  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return false;
+  if (4 * b.width > 5 * b.height || 4 * b.height > tallest * b.width) return false;
+  return b.bottomGap >= 0 && 5 * b.bottomGap <= b.lineSize;
+}
+
+// A kana that reads far better than the merged box it was cut from
+// (kKanaBesideStopShare).
+bool kanaBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance) {
+  return isKanaCode(leftCode) && kKanaBesideStopShare * leftDistance <= boxDistance;
+}
+
 // 1 kept, 0 not, -1 out of memory.
 int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   const int cut = stopCutColumn({topInkProfile(image, box), box->y2 - box->y1 + 1, lineSize});
@@ -115,10 +133,11 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
   page.height = image->height;
   if (!readPart(page, left.get(), line) || !readPart(page, right.get(), line)) return 0;
   const StopBlob blob{right->x2 - right->x1 + 1, right->y2 - right->y1 + 1, box->y2 - right->y2, lineSize};
-  const std::uint16_t stop = swollenStopCode(blob, right->codes[0]);
-  if (stop == 0 || !isJapaneseCode(left->codes[0])) return 0;
-  const int leftLimit = ringStopCode(right->codes[0]) ? kStopSplitRingLeftDistance : kStopSplitLeftDistance;
-  if (left->distances[0] >= leftLimit || left->distances[0] >= box->distances[0]) return 0;
+  const std::uint16_t stop =
+      stopBesideLetter(blob, right->codes[0], left->codes[0], left->distances[0], box->distances[0]);
+  if (stop == 0 ||
+      !keepsLetterBesideStop(left->codes[0], left->distances[0], box->distances[0], ringStopCode(right->codes[0])))
+    return 0;
   if (setcode2cand(right.get(), stop) != 0) return 0;
   right->segKind = left->segKind = kSegPlain;
   takeReading(box, left.get());
@@ -133,14 +152,23 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
 }  // namespace
 
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
-  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return 0;
-  const int lo = ringStopCode(code) ? (b.lineSize + 3) / 4 : (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
-  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return 0;
-  if (4 * b.width > 5 * b.height || 4 * b.height > 5 * b.width) return 0;
-  if (b.bottomGap < 0 || 5 * b.bottomGap > b.lineSize) return 0;
+  if (!stopSized(b, ringStopCode(code), 5)) return 0;
   if (filledStopCode(code)) return sj::kIdeoStop;
   if (filledCommaCode(code)) return sj::kIdeoComma;
   return 0;
+}
+
+std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
+                               int boxDistance) {
+  if (const std::uint16_t stop = swollenStopCode(b, code); stop != 0) return stop;
+  if (isLatinOrDigit(code) || !kanaBesideStop(leftCode, leftDistance, boxDistance)) return 0;
+  return stopSized(b, true, kTailedStopTallest) ? sj::kIdeoStop : 0;
+}
+
+bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance, bool besideRing) {
+  if (!isJapaneseCode(leftCode) || leftDistance >= boxDistance) return false;
+  const int limit = besideRing ? kStopSplitRingLeftDistance : kStopSplitLeftDistance;
+  return leftDistance < limit || kanaBesideStop(leftCode, leftDistance, boxDistance);
 }
 
 int stopCutColumn(const StopCutShape& s) {

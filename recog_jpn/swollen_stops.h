@@ -31,6 +31,19 @@ inline constexpr int kStopSplitLeftDistance = 1000;
 // swollen す or い beside a 。 whose counter shows).
 inline constexpr int kStopSplitRingLeftDistance = 1200;
 
+// A kana cut from its stop reads poorly itself (the stop's edge stays on
+// its stroke ends, swollen as they are), often above both limits above,
+// but far better than the merged box read as one character (す。 read 丸 at
+// about 3,600, the す cut from it at 900 to 1,900): a kana reading at most
+// 1 / kKanaBesideStopShare of the merged box's distance is kept as a letter
+// at any distance.
+inline constexpr int kKanaBesideStopShare = 2;
+
+// The cut may leave the end of the kana's stroke (す's hook, い's tail) on
+// top of the stop: beside such a kana the blob may be up to
+// kTailedStopTallest / 4 times as high as it is wide.
+inline constexpr int kTailedStopTallest = 7;
+
 // What stopCutColumn weighs: for every column of the box (left to right)
 // the rows of its topmost ink counted from the box's top (the box's height
 // for a blank column), the box's height and the line's character size.
@@ -68,14 +81,29 @@ struct StopBlob {
 // the box's bottom (within a fifth of the character size); 0 otherwise.
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
 
+// The stop the part right of the cut is, when the part left of it reads
+// `leftCode` at `leftDistance` and the merged box read at `boxDistance`:
+// swollenStopCode; or, beside a kana kept by kKanaBesideStopShare, 。 for
+// a blob sized and placed as an open ring, up to kTailedStopTallest high,
+// whatever it reads (a swollen ring with the cut's shred reads ゅ ∋ ш σ or
+// any mark) but a Latin letter or digit (a letter's piece). 0 when it is
+// no stop.
+std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint16_t leftCode, int leftDistance,
+                               int boxDistance);
+
+// Whether the part left of the cut is kept as a letter: it reads a
+// Japanese letter nearer than the merged box read, and below the left
+// limit (kStopSplitRingLeftDistance beside an open ring, else
+// kStopSplitLeftDistance) or, a kana, within kKanaBesideStopShare.
+bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance, bool besideRing);
+
 // Cuts, on a horizontal line, every box of the chosen list `head` of `line`
 // that is swollen (kSwollenStopStrokeShare), sized as a kana with a stop
 // (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at
 // stopCutColumn; the two parts are read again, and the cut is kept when the
-// right part reads 、 or 。, the left part reads a Japanese letter below
-// kStopSplitLeftDistance (kStopSplitRingLeftDistance when the right part
-// reads an open ring) and nearer than the whole box read. Returns the
-// count of cuts kept, or -1 when a box cannot be allocated.
+// right part is a stop (stopBesideLetter) and the left part a letter
+// (keepsLetterBesideStop). Returns the count of cuts kept, or -1 when a box
+// cannot be allocated.
 int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -1,8 +1,8 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
 // runs of undecided boxes, ties, the rings of joined boxes, specks left out,
 // pieces read as marks they do not fit or that crowd the box after them,
-// pieces of one cut character against two characters, and running out of
-// memory.
+// pieces of one cut character against two characters, kana weighed by
+// the nearer of their size twins, and running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -42,6 +42,16 @@ class SegmentPath : public ::testing::Test {
     return addReadBox(line_, {i * 45, 0, i * 45 + 39, 39}, code, d, kind);
   }
   std::int16_t choose() { return selectSegmentPath(&field_->attr, line_, line_->recg, &line_->chosen); }
+  // On a new line of `field`: plain boxes reading kA and kB at 500, a
+  // settled kC after them, and the merge alternative over the first two
+  // that reads `code` at `distance`, which is returned.
+  Recg* twoBoxesAndTheirMerge(TestField& field, std::uint16_t code, std::int16_t distance) {
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    Recg* a = box(0, kA, 500);
+    Recg* b = box(1, kB, 500);
+    box(2, kC, 500, 20);
+    return addMergeAlternative(a, b->next, code, distance);
+  }
 
   TestField field_;
   TextLine* line_;
@@ -93,16 +103,43 @@ TEST_F(SegmentPath, AnAlternativeWinsOnlyWhenStrictlyCheaper) {
   for (const Case& c : {Case{600, {kA, kB, kC}}, Case{599, {kMerged, kC}}, Case{700, {kA, kB, kC}}}) {
     SCOPED_TRACE(c.mergedDistance);
     TestField field;
-    line_ = field.addLine({0, 0, 399, 39}, {});
-    Recg* a = box(0, kA, 500);
-    Recg* b = box(1, kB, 500);
-    box(2, kC, 500, 20);
-    Recg* merged = addMergeAlternative(a, b->next, kMerged, c.mergedDistance);
+    Recg* merged = twoBoxesAndTheirMerge(field, kMerged, c.mergedDistance);
+    Recg* a = line_->recg->next;
     ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, a, a), 1.2f);
     ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, merged, a), 1.0f);
     ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
     EXPECT_EQ(firstCodes(line_->chosen), c.chosen);
     for (const Recg* x = line_->chosen->next; x != line_->chosen; x = x->next) EXPECT_EQ(x->alternatives, nullptr);
+  }
+}
+
+// A merge alternative read い whose second candidate is its small twin ぃ
+// (the size rules put い first with its own template's distance): the path
+// weighs it by the nearer of the two, so the kana beats its strokes read
+// apart (1.2 x 500 x 2 = 1200 against 2 x 550); a second candidate of
+// another code, or a twin farther than the first, changes nothing (1400).
+TEST_F(SegmentPath, AKanaReadAsItsSizeTwinIsWeighedByTheNearerForm) {
+  constexpr std::uint16_t kI = 0x82A2, kSmallI = 0x82A1;
+  struct Case {
+    const char* what;
+    std::uint16_t second;
+    std::int16_t secondDistance;
+    std::vector<std::uint16_t> chosen;
+  };
+  const Case cases[] = {
+      {"small twin nearer", kSmallI, 550, {kI, kC}},
+      {"small twin farther", kSmallI, 800, {kA, kB, kC}},
+      {"another code nearer", kC, 550, {kA, kB, kC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    Recg* merged = twoBoxesAndTheirMerge(field, kI, 700);
+    merged->codes[1] = c.second;
+    merged->distances[1] = static_cast<std::uint16_t>(c.secondDistance);
+    merged->candidateCount = 2;
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.chosen);
   }
 }
 

@@ -76,5 +76,60 @@ TEST(SwollenStopCode, TakesBlobsOfStopSizeOnTheBottom) {
   EXPECT_EQ(swollenStopCode({19, 19, 0, 0}, 0x8191), 0);
 }
 
+TEST(StopBesideLetter, TakesAnyBlobBesideAKanaThatReadsFarBetterThanThePair) {
+  constexpr std::uint16_t kSu = 0x82B7;      // す
+  constexpr std::uint16_t kHa = 0x82CD;      // は
+  constexpr std::uint16_t kMaru = 0x8ADB;    // 丸
+  constexpr std::uint16_t kSmallYu = 0x82E3;  // ゅ
+  constexpr std::uint16_t kWideA = 0x8260;    // Ａ
+  struct Case {
+    const char* what;
+    StopBlob blob;
+    std::uint16_t code, left;
+    int leftDistance, boxDistance;
+    std::uint16_t expected;
+  };
+  // Character size 39: an open ring is 10 to 23 pixels each way.
+  const Case cases[] = {
+      {"a listed reading needs no kana beside it", {13, 13, 0, 39}, 0x8263, kMaru, 2000, 3600, sj::kIdeoStop},
+      {"ring read ゅ beside す at a quarter of the pair", {12, 12, 0, 39}, kSmallYu, kSu, 900, 3600, sj::kIdeoStop},
+      {"ring read ゅ beside す at exactly half", {12, 12, 0, 39}, kSmallYu, kSu, 1800, 3600, sj::kIdeoStop},
+      {"... beside す at more than half", {12, 12, 0, 39}, kSmallYu, kSu, 1801, 3600, 0},
+      {"... beside a kanji", {12, 12, 0, 39}, kSmallYu, kMaru, 900, 3600, 0},
+      {"a Latin letter's piece", {12, 12, 0, 39}, kWideA, kSu, 900, 3600, 0},
+      {"the stop with す's hook on it, 7/4 high", {10, 17, 0, 39}, kSmallYu, kSu, 700, 3000, sj::kIdeoStop},
+      {"taller than 7/4", {10, 18, 0, 39}, kSmallYu, kSu, 700, 3000, 0},
+      {"a listed reading as tall keeps the stop's own bound", {10, 17, 0, 39}, 0x8263, kMaru, 700, 3000, 0},
+      {"smaller than an open ring", {9, 9, 0, 39}, kSmallYu, kSu, 700, 3000, 0},
+      {"off the bottom", {12, 12, 8, 39}, kSmallYu, kHa, 700, 3000, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stopBesideLetter(c.blob, c.code, c.left, c.leftDistance, c.boxDistance), c.expected) << c.what;
+}
+
+TEST(KeepsLetterBesideStop, KeepsWellReadLettersAndKanaFarBetterThanThePair) {
+  constexpr std::uint16_t kSu = 0x82B7;    // す
+  constexpr std::uint16_t kMaru = 0x8ADB;  // 丸
+  constexpr std::uint16_t kWideD = 0x8263;  // Ｄ
+  struct Case {
+    const char* what;
+    std::uint16_t left;
+    int leftDistance, boxDistance;
+    bool besideRing, expected;
+  };
+  const Case cases[] = {
+      {"a letter below the limit", kMaru, 900, 2000, false, true},
+      {"a letter at the limit", kMaru, kStopSplitLeftDistance, 3000, false, false},
+      {"beside an open ring the limit is higher", kMaru, 1100, 3000, true, true},
+      {"a kana above the limits at under half the pair", kSu, 1700, 3600, false, true},
+      {"a kana above the limits at over half the pair", kSu, 1700, 3000, false, false},
+      {"a kanji above the limits at under half the pair", kMaru, 1700, 3600, false, false},
+      {"no letter", kWideD, 500, 3600, false, false},
+      {"not nearer than the pair", kSu, 900, 900, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keepsLetterBesideStop(c.left, c.leftDistance, c.boxDistance, c.besideRing), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
