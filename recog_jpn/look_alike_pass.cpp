@@ -2,6 +2,7 @@
 
 #include "recog_jpn/look_alike_pass.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "records/records.h"
@@ -34,7 +35,7 @@ constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, 
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
 constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7, kArc = 0x81DC;
-constexpr std::uint16_t kAsterisk = 0x8196, kBlackStar = 0x819A;
+constexpr std::uint16_t kAsterisk = 0x8196, kBlackStar = 0x819A, kHiraShi = 0x82B5;
 constexpr std::uint16_t kBoxCross = 0x84A9, kBoxHeavyCross = 0x84B4, kBoxCrossHeavyAcross = 0x84B9;
 constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, kBoxUpright = 0x84A0;
 constexpr std::uint16_t kBoxHeavyUpright = 0x84AB;
@@ -581,6 +582,24 @@ Verdict judge(const Around& a) {
   return {latinRules(a)};
 }
 
+// In a vertical line the long vowel bar stands after katakana; an upright
+// bar after a hiragana or a kanji and before a hiragana is a し whose hook
+// thin print lost (a fax keeps its stem and drops the hairline), whatever
+// the box's rules made of it first (ー, －, or １, ｌ, ｉ turned into ー).
+// A katakana word whose last kana before the bar was read as its hiragana
+// twin (トリー read トりー) keeps its bar, and so does a bar set apart from
+// its neighbours by more than kShiGapShare of the standard size (a dash
+// between spaces).
+constexpr float kShiGapShare = 0.5f;
+std::uint16_t hookLostShi(const Around& a, std::uint16_t code) {
+  if (a.horizontal || !codeOneOf(code, {kCodeLongVowel, kCodeMinus}) || a.h < 2 * a.w) return 0;
+  if (!(hira(a.before) || kanji(a.before)) || !hira(a.next)) return 0;
+  if (a.prevBox != nullptr && kata(a.prev2)) return 0;
+  const float apart = kShiGapShare * std::max(a.stdW, a.stdH);
+  if (a.nextBox == nullptr || a.nextBox->y1 - a.box->y2 > apart) return 0;
+  return a.prevBox != nullptr && a.box->y1 - a.prevBox->y2 > apart ? 0 : c::kHiraShi;
+}
+
 }  // namespace
 
 std::int16_t isMonthCounter(const Recg* box, const Recg* head) {
@@ -598,8 +617,10 @@ std::int16_t lookAlikePass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* 
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (box->workMark != 0 || ((box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance)) continue;
     if (box->x2 < box->x1 || box->y2 < box->y1) continue;
-    const Verdict v = judge(measure(image, field, line, head, box));
+    const Around a = measure(image, field, line, head, box);
+    Verdict v = judge(a);
     if (v.failed) return kRcgNoMemoryLoading;
+    if (const std::uint16_t shi = hookLostShi(a, v.code != 0 ? v.code : box->codes[0]); shi != 0) v.code = shi;
     if (v.code != 0 && v.code != box->codes[0]) (void)setFirstCode(box, v.code);
   }
   return kRcgOk;

@@ -5,7 +5,8 @@
 // the script of its neighbours, its size against the line's standard size,
 // the gaps to its neighbours, or its ink (an unbroken upright bar among
 // the Latin letters of a vertical line is a letter in the middle of the
-// line and ＿ along its left edge, not a hyphen).
+// line and ＿ along its left edge, not a hyphen; one that follows on from a
+// hiragana or a kanji before a hiragana is a し that lost its hook).
 
 #include <cstdint>
 

@@ -138,6 +138,49 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
   EXPECT_EQ(boxes[1]->codes[0], kCodeLongVowel);
 }
 
+// A vertical line of standard size 40, its boxes placed down the line: an
+// upright stroke (4 by 16 pixels) read as a bar, or as a letter the rules
+// turn into one, after a hiragana or a kanji and before a hiragana with a
+// gap of 2 pixels is し; after katakana (or a katakana word's kana read as
+// its hiragana twin), before anything but hiragana, 22 pixels before the
+// next box (a dash between spaces), or lying flat it stays the bar; a
+// horizontal line keeps its own rule (an upright bar there is １).
+TEST_F(LookAlikePass, UprightBarsBetweenHiraganaOfAVerticalLineAreShi) {
+  enum class Bar { Upright, Apart, Flat };
+  struct Case {
+    std::int16_t direction;
+    std::u32string text;
+    Bar drawn;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {1, U"とーて", Bar::Upright, U'し'}, {1, U"用ーた", Bar::Upright, U'し'}, {1, U"まｌょ", Bar::Upright, U'し'},
+      {1, U"と－て", Bar::Upright, U'し'}, {1, U"アーて", Bar::Upright, U'ー'}, {1, U"とーア", Bar::Upright, U'ー'},
+      {1, U"とー字", Bar::Upright, U'ー'}, {1, U"トりーで", Bar::Upright, U'ー'}, {1, U"すーな", Bar::Apart, U'ー'},
+      {1, U"とーて", Bar::Flat, U'一'},    {0, U"とーて", Bar::Upright, U'１'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    rcg__.direction = c.direction;
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    const std::size_t at = boxes.size() - 2;
+    Recg* bar = boxes[at];
+    const int x = bar->x1 + 18;
+    place(boxes[at - 1], boxes[at - 1]->x1, 0, boxes[at - 1]->x2, 5);
+    if (c.drawn == Bar::Flat) {
+      place(bar, bar->x1 + 2, 8, bar->x1 + 37, 11), ink(bar->x1 + 2, 8, bar->x1 + 37, 11);
+    } else {
+      place(bar, x, 8, x + 3, 23), ink(x, 8, x + 3, 23);
+    }
+    const int next = c.drawn == Bar::Apart ? 46 : 26;
+    place(boxes[at + 1], boxes[at + 1]->x1, next, boxes[at + 1]->x2, next + 14);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(bar->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
 // A horizontal line of standard size 40: a stroke 4 pixels wide read as a
 // bar sign or ： between Latin letters, drawn unbroken 30 high, broken under
 // a dot in its top third, as the two dots of a colon, or 39 high.
