@@ -45,6 +45,23 @@ constexpr float kMiddleDotNearestGap = 0.2f;
 // mark.
 constexpr float kStopNearestGapAfter = 0.2f;
 
+// A stroke that thin print cut off the left of a kanji (the stem of 亻, the
+// left wall of 冂) is narrower along the line than a third of the standard
+// size, at least half of it high, and nearer than a fifth of it to the box
+// after it; the kanji it was cut from, joined again, spans at least three
+// quarters of the standard size and at most a fifth more than it.
+constexpr float kCutStrokeWidest = 1.0f / 3;
+constexpr float kCutStrokeLowest = 0.5f;
+constexpr float kCutStrokeNearestGap = 0.2f;
+constexpr float kCutKanjiNarrowest = 0.75f;
+constexpr float kCutKanjiWidest = 1.2f;
+// The kanji joined again reads below this share of the line's good distance.
+constexpr float kCutKanjiGoodShare = 0.8f;
+constexpr std::uint16_t kOpenParen = 0x8169;   // （
+constexpr std::uint16_t kOpenSquare = 0x816D;  // ［
+constexpr std::uint16_t kOpenCorner = 0x8175;  // 「, first of 「 」 『 』
+constexpr std::uint16_t kCloseWhite = 0x8178;  // 』, last of them
+
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 
 // Whether two codes are the small and full-size forms of one kana (ぃ い,
@@ -133,6 +150,48 @@ float pathDistance(const TextLine* line, const Recg& r, const RecgNeighbours& ar
 template <class Visit>
 void forEachAlternative(Recg* box, const Recg* boxList, Visit visit) {
   for (Recg* a = box->alternatives; a != nullptr && a != boxList; a = a->alternatives) visit(a);
+}
+
+// True when the plain box `box` of a horizontal line has the shape of a
+// stroke cut off the left of a kanji (kCutStrokeWidest, kCutStrokeLowest,
+// kCutStrokeNearestGap) and one of its alternatives reads as a kanji below
+// kCutKanjiGoodShare of the line's good distance, from kCutKanjiNarrowest
+// to kCutKanjiWidest of the standard size wide. Such a stroke reads closely
+// as a bar, a letter or a bracket, so its own distance says nothing of
+// whether it stands alone. Narrow characters of their own are left out: a
+// box read as kana, within the good distance as a digit or a corner bracket
+// (「 」 『 』), as an opening parenthesis or square bracket (which open
+// notes and Latin words), or as ： or ・ (the marks' own rules judge them);
+// a box after a Latin letter or digit (the l, I or 1 of a word); a box
+// before a digit (the bracket of a note number); and a box no nearer to
+// the box after it than to a narrow box before it (both pieces of one
+// character, which the union would cut).
+bool isStrokeCutOffKanji(const TextLine* line, const Recg* boxList, Recg* box, const RecgNeighbours& around) {
+  if (rcg__.direction != 0 || line->stdWidth <= 0 || line->stdHeight <= 0 || around.after == nullptr) return false;
+  const float width = static_cast<float>(box->x2 - box->x1 + 1) / line->stdWidth;
+  const float height = static_cast<float>(box->y2 - box->y1 + 1) / line->stdHeight;
+  const std::uint16_t code = box->codes[0];
+  if (width >= kCutStrokeWidest || height < kCutStrokeLowest || isKanaCode(code) ||
+      codeOneOf(code, {kOpenParen, kOpenSquare, sj::kColon, sj::kMiddleDot}))
+    return false;
+  if ((isDigitCode(code) || codeIn(code, kOpenCorner, kCloseWhite)) && firstDistance(*box) < line->goodDistance)
+    return false;
+  const float gapAfter = gapAlongLine(*box, *around.after);
+  if (gapAfter >= kCutStrokeNearestGap * line->stdWidth) return false;
+  if (around.before != nullptr) {
+    const Recg& before = *around.before;
+    if (isLatinOrDigit(before.codes[0])) return false;
+    const bool narrowBefore = static_cast<float>(before.x2 - before.x1 + 1) < kCutStrokeWidest * line->stdWidth;
+    if (narrowBefore && gapAlongLine(before, *box) <= gapAfter) return false;
+  }
+  if (isDigitCode(around.after->codes[0])) return false;
+  bool kanji = false;
+  forEachAlternative(box, boxList, [&](const Recg* a) {
+    const float joined = static_cast<float>(a->x2 - a->x1 + 1) / line->stdWidth;
+    kanji = kanji || (isKanjiCode(a->codes[0]) && firstDistance(*a) < kCutKanjiGoodShare * line->goodDistance &&
+                      joined >= kCutKanjiNarrowest && joined <= kCutKanjiWidest);
+  });
+  return kanji;
 }
 
 // Frees the boxes of a partly built chosen list and its sentinel. Its
@@ -232,8 +291,11 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
   const auto rest = [&](const Recg* next, int at) { return next != runEnd ? work[at].best : 0.0f; };
   SegmentPosition& here = work[position];
   here.choice = box;
-  here.best = getBoxShapeWeight(attributes, line, box, box) * pathDistance(line, *box, neighboursOf(line, boxList, box, *box)) +
-              rest(box->next, position + 1);
+  const RecgNeighbours around = neighboursOf(line, boxList, box, *box);
+  float distance = pathDistance(line, *box, around);
+  if (line != nullptr && isStrokeCutOffKanji(line, boxList, box, around))
+    distance = std::max(distance, static_cast<float>(line->goodDistance));
+  here.best = getBoxShapeWeight(attributes, line, box, box) * distance + rest(box->next, position + 1);
   forEachAlternative(box, boxList, [&](Recg* a) {
     // k: the run boxes from here up to the alternative's next box, or to
     // the run's end when that box is not met in the run.

@@ -20,7 +20,13 @@
 // cell, half a cell from the next character), counts at
 // least the line's good distance instead of its own, so that pieces of a
 // character that each match a mark do not come cheaper than the character
-// they make together.
+// they make together. So does, in a horizontal line, a narrow upright box
+// close before the box after it that one of its alternatives joins into a
+// kanji reading well (a stroke that thin print cut off the left of 亻 or
+// 冂 reads closely as l, 1, | or a bracket), unless it reads as kana, well
+// as a digit or a corner bracket, as （ ［ ： or ・, follows a Latin letter
+// or digit or stands as near to a narrow box before it, or stands before a
+// digit.
 //
 // A speck (isSpeckBox) that the path would keep as a box of its own, settled
 // or chosen, is left out of the chosen list: no character of the line but a

@@ -30,6 +30,7 @@ constexpr int kStrokeLengthPercent = 25;             // a stroke is shorter alon
 constexpr int kStrokeBreadthPercent = 50;            // ... and at least this long across it
 constexpr int kStrokePartnerPercent = 30;            // its partner at least this long along the line
 constexpr int kStrokePartnerWidthLimitPercent = 75;  // horizontal lines: the partner narrower than this
+constexpr int kStrokeKanjiPartnerWidthLimitPercent = 90;  // ... or than this when the pair reads as a kanji
 
 int standardWidth(const Recg& b) { return getStdWidth(firstCode(b), boxWidth(b)); }
 
@@ -172,13 +173,13 @@ bool joinsPairVertical(const PairStage& s, const Recg& d, const Recg& f, const R
 }
 
 // A horizontal pair of a cut stroke and a part of a character: at least
-// 30 % and below 75 % of stdWidth wide (a whole character beside it is a
-// neighbour), not read as a Latin letter (two strokes, or a stroke beside a
-// letter, may be the letters l, i or I of a word).
-bool isStrokePairH(const Recg& d, const Recg& f, const TextLine& line) {
+// 30 % and below `partnerLimitPercent` of stdWidth wide (a whole character
+// beside it is a neighbour), not read as a Latin letter (two strokes, or a
+// stroke beside a letter, may be the letters l, i or I of a word).
+bool isStrokePairH(const Recg& d, const Recg& f, const TextLine& line, int partnerLimitPercent) {
   auto partner = [&](const Recg& b) {
     return boxWidth(b) * 100 >= line.stdWidth * kStrokePartnerPercent &&
-           boxWidth(b) * 100 < line.stdWidth * kStrokePartnerWidthLimitPercent && !isFullWidthLatinCode(firstCode(b));
+           boxWidth(b) * 100 < line.stdWidth * partnerLimitPercent && !isFullWidthLatinCode(firstCode(b));
   };
   return (isCutStroke(d, line, kHorizontalLine) && partner(f)) || (isCutStroke(f, line, kHorizontalLine) && partner(d));
 }
@@ -203,8 +204,10 @@ bool mayJoin(const PairStage& s, const Recg& d, const Recg& f) {
 // the line's size (20 %) and not as a circled digit or unit symbol, when
 // with its right neighbour it reads below the left box and the right join,
 // below the mean of its parts, and its parts are not both Latin letters;
-// a pair with a cut stroke (isStrokePairH) joins reading as kana or kanji
-// below the right join, whatever its parts read.
+// a pair with a cut stroke (isStrokePairH: a part below 75 % of stdWidth,
+// or below 90 % when the pair reads as a kanji, whose left stroke thin
+// print may cut off whole) joins reading as kana or kanji below the right
+// join, whatever its parts read.
 bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD, int neighbourD) {
   if (s.axis.vertical) return joinsPairVertical(s, d, f, out, rightD);
   const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
@@ -214,7 +217,8 @@ bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out
   if (od + neighbourD < dd + rightD && od < (dd + fd) / 2 && !bothLatinLetters(d, f)) return true;
   // The strokes split off this way are of kana and kanji (リ, に, け).
   const std::uint16_t joined = firstCode(out);
-  return od < rightD && (isKanaCode(joined) || isKanjiCode(joined)) && isStrokePairH(d, f, *s.line);
+  const int partnerLimit = isKanjiCode(joined) ? kStrokeKanjiPartnerWidthLimitPercent : kStrokePartnerWidthLimitPercent;
+  return od < rightD && (isKanaCode(joined) || isKanjiCode(joined)) && isStrokePairH(d, f, *s.line, partnerLimit);
 }
 
 // Whether the pair's join is decided whatever its right join reads. Every

@@ -20,9 +20,10 @@ int acceptNarrowBoxes(TextLine* line);
 // 125 % of stdWidth is joined (kind 60) when the join reads well, or its
 // left box kept apart (kind 120) when the join reads far worse. A pair of a
 // cut stroke (narrower than a quarter of stdWidth, at least half stdHeight
-// tall) and a part of 30 to 75 % of stdWidth not read as a Latin letter
-// joins when the join reads well as kana or kanji, whatever the stroke
-// reads. Returns 1,
+// tall) and a part of 30 to 75 % of stdWidth (to 90 % when the join reads
+// as a kanji: the rest of 同 or 何 without its left stroke) not read as a
+// Latin letter joins when the join reads well as kana or kanji, whatever
+// the stroke reads. Returns 1,
 // or at once a recogniser failure or kNoMemory; joins made before stay.
 int joinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 

@@ -2,7 +2,8 @@
 // runs of undecided boxes, ties, the rings of joined boxes, specks left out,
 // pieces read as marks they do not fit or that crowd the box after them,
 // pieces of one cut character against two characters, kana weighed by
-// the nearer of their size twins, and running out of memory.
+// the nearer of their size twins, strokes cut off the left of a kanji, and
+// running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -51,6 +52,13 @@ class SegmentPath : public ::testing::Test {
     Recg* b = box(1, kB, 500);
     box(2, kC, 500, 20);
     return addMergeAlternative(a, b->next, code, distance);
+  }
+  // Makes line_ a fresh horizontal 40-pixel line of `field` whose good
+  // distance is 1000.
+  void freshLine(TestField& field) {
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
   }
 
   TestField field_;
@@ -254,9 +262,7 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestField field;
-    line_ = field.addLine({0, 0, 399, 39}, {});
-    line_->stdWidth = line_->stdHeight = 40;
-    line_->goodDistance = 1000;
+    freshLine(field);
     box(0, kA, 300);
     Recg* first = addReadBox(line_, c.first.rect, c.first.code, 0);
     // A second mark or ｌ is read at distance 0, other characters at 300.
@@ -363,16 +369,14 @@ TEST_F(SegmentPath, CutPiecesOfOneCharacterJoinButTwoCharactersStayApart) {
       {"stroke cut from its kanji", {}, {{50, 0, 55, 39}, kBar}, rest, 450, true},
       {"union read beyond the good distance", {}, {{50, 0, 55, 39}, kBar}, rest, 1100, false},
       {"two narrow characters", {}, {{50, 0, 71, 39}, kBar}, {{78, 0, 99, 39}, kB}, 450, false},
-      {"a piece read well as a Latin letter", {}, {{50, 0, 55, 39}, kSmallL}, rest, 450, false},
+      {"a piece read well as a Latin letter", {}, {{50, 0, 55, 39}, kSmallL}, {{64, 0, 86, 39}, kB}, 450, false},
       {"a piece read well as a bracket", {}, {{50, 0, 55, 39}, kOpenCorner}, rest, 450, false},
       {"a nearer piece left outside", {{44, 0, 47, 39}, kKanaNo}, {{49, 0, 51, 39}, kBar}, rest, 450, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestField field;
-    line_ = field.addLine({0, 0, 399, 39}, {});
-    line_->stdWidth = line_->stdHeight = 40;
-    line_->goodDistance = 1000;
+    freshLine(field);
     box(0, kA, 300);
     if (c.lead.code != 0) addReadBox(line_, c.lead.rect, c.lead.code, 100);
     Recg* stroke = addReadBox(line_, c.stroke.rect, c.stroke.code, 100);
@@ -390,6 +394,55 @@ TEST_F(SegmentPath, CutPiecesOfOneCharacterJoinButTwoCharactersStayApart) {
     }
     expected.push_back(kC);
     EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
+}
+
+// A horizontal 40-pixel line (plain boxes weigh 1.2, merges 1.0): a stroke
+// that thin print cut off the left of a kanji reads at 20 as a letter or a
+// bar, the rest of the kanji (0.7 of the standard size) as another kanji at
+// 300, their union as the kanji at 450. The stroke counts the line's good
+// distance, so the kanji is read whole, whatever the stroke reads; narrow
+// characters of their own, pieces too wide, too low or too far apart, and
+// a union that reads poorly or spans more than a character stay apart.
+TEST_F(SegmentPath, StrokeCutOffTheLeftOfAKanjiJoinsItWhateverTheStrokeReads) {
+  constexpr std::uint16_t kBar = 0x8162, kSmallL = 0x828C, kDigit1 = 0x8250, kOpenParen = 0x8169;
+  constexpr std::uint16_t kCapitalA = 0x8260, kDigit2 = 0x8251;
+  struct Case {
+    const char* what;
+    std::uint16_t before, stroke;
+    quvel::Rect strokeRect;
+    std::uint16_t rest;
+    quvel::Rect restRect;
+    std::int16_t unionDistance;
+    bool united;
+  };
+  const quvel::Rect stroke{50, 0, 55, 39}, rest{59, 0, 86, 39};
+  const Case cases[] = {
+      {"a stroke read as a Latin letter", kA, kSmallL, stroke, kB, rest, 450, true},
+      {"a stroke read as a bar", kA, kBar, stroke, kB, rest, 450, true},
+      {"a letter after a Latin letter", kCapitalA, kSmallL, stroke, kB, rest, 450, false},
+      {"a stroke read well as a digit", kA, kDigit1, stroke, kB, rest, 450, false},
+      {"an opening parenthesis", kA, kOpenParen, stroke, kB, rest, 450, false},
+      {"a bracket before a digit", kA, kBar, stroke, kDigit2, rest, 450, false},
+
+      {"a stroke a third of a character wide", kA, kBar, {50, 0, 63, 39}, kB, {66, 0, 86, 39}, 450, false},
+      {"a stroke under half a character high", kA, kBar, {50, 22, 55, 39}, kB, rest, 450, false},
+      {"a fifth of a character before the rest", kA, kBar, stroke, kB, {64, 0, 90, 39}, 450, false},
+      {"a union read at 0.8 of the good distance", kA, kBar, stroke, kB, rest, 800, false},
+      {"a union wider than a character and a fifth", kA, kBar, stroke, kB, {59, 0, 105, 39}, 450, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    freshLine(field);
+    box(0, c.before, 300);
+    Recg* piece = addReadBox(line_, c.strokeRect, c.stroke, 20);
+    Recg* part = addReadBox(line_, c.restRect, c.rest, 300);
+    addReadBox(line_, {150, 0, 189, 39}, kC, 300, 20);
+    addMergeAlternative(piece, part->next, kMerged, c.unionDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.united ? (std::vector<std::uint16_t>{c.before, kMerged, kC})
+                                                   : (std::vector<std::uint16_t>{c.before, c.stroke, c.rest, kC}));
   }
 }
 

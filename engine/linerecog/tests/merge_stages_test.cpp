@@ -243,14 +243,14 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
 TEST(JoinNarrowPairs, CutStrokeJoinsItsPartWhateverTheStrokeReads) {
   // A cut stroke is narrower than 10 (a quarter of stdWidth 40) and at
   // least 20 tall; read stretched to a whole cell it may read at 0. Its
-  // partner is 10 to 29 wide.
+  // partner is 12 to 29 wide, or to 35 when the join reads as a kanji.
   auto strokeLine = [](int partX2, std::uint16_t partCode) {
     return std::vector<BoxSpec>{{{0, 0, 39, 39}, kKan, 500},
                                 {{60, 2, 65, 25}, kKan, 0},
                                 {{70, 2, partX2, 37}, partCode, 300},
                                 {{110, 0, 149, 39}, kKan, 500}};
   };
-  constexpr std::uint16_t kBlackSquare = 0x81A1;  // ■
+  constexpr std::uint16_t kBlackSquare = 0x81A1, kKanaA = 0x82A0;  // ■ あ
   const std::vector<quvel::Rect> apart{{0, 0, 39, 39}, {60, 2, 65, 25}, {70, 2, 95, 37}, {110, 0, 149, 39}};
   const std::vector<StageCase> cases = {
       {"a stroke joins its part although its parts' mean is lower",
@@ -262,10 +262,20 @@ TEST(JoinNarrowPairs, CutStrokeJoinsItsPartWhateverTheStrokeReads) {
        apart, {-1, -1, -1, -1}},
       {"a part read as a Latin letter stays apart", strokeLine(95, kLatinB), {{{60, 2, 95, 37}, kJi, 600}}, apart,
        {-1, -1, -1, -1}},
-      {"a whole character beside a stroke is a neighbour",
+      {"a part of 80 % joins when the join reads as a kanji",
        strokeLine(101, kKan),
        {{{60, 2, 101, 37}, kJi, 600}},
+       {{0, 0, 39, 39}, {60, 2, 101, 37}, {110, 0, 149, 39}},
+       {-1, 60, -1}},
+      {"a part of 80 % stays apart when the join reads as kana",
+       strokeLine(101, kKan),
+       {{{60, 2, 101, 37}, kKanaA, 600}},
        {{0, 0, 39, 39}, {60, 2, 65, 25}, {70, 2, 101, 37}, {110, 0, 149, 39}},
+       {-1, -1, -1, -1}},
+      {"a whole character beside a stroke is a neighbour",
+       strokeLine(105, kKan),
+       {{{60, 2, 105, 37}, kJi, 600}},
+       {{0, 0, 39, 39}, {60, 2, 65, 25}, {70, 2, 105, 37}, {110, 0, 149, 39}},
        {-1, -1, -1, -1}},
   };
   expectStageCases(cases, joinNarrowPairs);
