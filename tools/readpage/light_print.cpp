@@ -261,4 +261,84 @@ bool readsWithLightSet(const LightGrowth& grown, int dpi) {
   return grown.pixels == 2 && grown.loneShare < kLightSetMaxLoneShare;
 }
 
+namespace {
+
+// A run of ink along a row: pixels from..to-1.
+struct InkRun {
+  int from = 0;
+  int to = 0;
+};
+
+int rootOf(std::vector<int>& parent, int i) {
+  while (parent[std::size_t(i)] != i) {
+    parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+    i = parent[std::size_t(i)];
+  }
+  return i;
+}
+
+// The runs of ink of row `y`, appended to `runs`; the row's ink added to
+// `ink`.
+void appendInkRuns(const CPICT_INFO& p, int y, std::vector<InkRun>& runs, long& ink) {
+  const RowBytes b = rowBytesOf(p);
+  const std::uint8_t* row = rowOf(p, y);
+  int open = -1;  // the first pixel of the run in hand
+  for (int i = 0; i < b.count; ++i) {
+    const std::uint8_t byte = byteAt(row, i, b);
+    // A white or a black byte only ends or continues the run in hand.
+    if ((byte == 0 && open < 0) || (byte == 0xFF && open >= 0)) continue;
+    for (int k = 0; k < 8; ++k) {
+      const bool black = (byte & (0x80u >> k)) != 0;
+      const int x = i * 8 + k;
+      if (black && open < 0) open = x;
+      if (!black && open >= 0) {
+        runs.push_back({open, x});
+        ink += x - open;
+        open = -1;
+      }
+    }
+  }
+  if (open >= 0) {
+    // Pixels past the width are masked white, so a run open here ends at
+    // the row's last byte.
+    runs.push_back({open, b.count * 8});
+    ink += b.count * 8 - open;
+  }
+}
+
+}  // namespace
+
+double piecesPerThousandInk(const CPICT_INFO& picture) {
+  if (!isWholeOneBit(picture) || picture.xResolution <= 0) return 0;
+  std::vector<InkRun> runs;
+  std::vector<int> parent;
+  long ink = 0;
+  std::size_t above = 0, row = 0;  // the first runs of the row above and of this row
+  for (int y = 0; y < picture.height; ++y) {
+    row = runs.size();
+    appendInkRuns(picture, y, runs, ink);
+    for (std::size_t i = row; i < runs.size(); ++i) parent.push_back(int(i));
+    // Runs of neighbouring rows join when they overlap or touch at a
+    // corner; both lists are sorted along the row.
+    std::size_t a = above, b = row;
+    while (a < row && b < runs.size()) {
+      if (runs[a].to >= runs[b].from && runs[b].to >= runs[a].from) {
+        const int ra = rootOf(parent, int(a)), rb = rootOf(parent, int(b));
+        if (ra != rb) parent[std::size_t(ra)] = rb;
+      }
+      if (runs[a].to < runs[b].to) {
+        ++a;
+      } else {
+        ++b;
+      }
+    }
+    above = row;
+  }
+  if (ink == 0) return 0;
+  long pieces = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) pieces += parent[i] == int(i) ? 1 : 0;
+  const double scale = double(picture.xResolution) / kStrokeWidthDpi;
+  return 1000.0 * double(pieces) / double(ink) * scale * scale;
+}
+
 }  // namespace quvel::readpage
