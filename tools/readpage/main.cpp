@@ -362,6 +362,7 @@ LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bo
   const StrokeMeasure once = measureStrokes(picture);
   grown.broken = isBrokenPrint(once, picture.xResolution);
   grown.whole = isWholeOnceGrown(once, picture.xResolution);
+  if (grown.whole) grown.pieces = piecesPerThousandInk(picture);
   const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
   if (twice && thickenStrokes(picture)) grown.pixels = 2;
   return grown;
@@ -375,6 +376,27 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
   PageResult r = session.readPage(dib, language);
   quvel::ghFree(dib);
   return r;
+}
+
+// Whole light print that looks clean is read once: print that thin but
+// whole (a light face at 9 pt) reads well with the templates of whole
+// print, and grown by a second pixel its strokes touch, which the
+// light-print set reads worse. It looks clean when both its print grown once
+// falls into fewer pieces than this per thousand ink pixels
+// (piecesPerThousandInk)...
+constexpr double kCleanPiecesPerThousandInk = 5.3;
+// ... and its first reading was unsure of fewer of its characters than
+// this share (PageResult::unsureShare). On training faces, clean light
+// serif print at 9 pt measured 4.8 to 5.1 pieces and 0.2 to 1.0 %
+// unsure; whole light print whose second reading was kept 5.6 pieces or
+// more where 1.3 % or less was unsure, and 1.6 % unsure or more where it
+// fell into fewer than 5.8 pieces.
+constexpr double kCleanUnsureShare = 0.012;
+
+// True when whole light print grown once as `grown` says, read unsure of
+// `unsureShare` of its characters, looks clean.
+bool looksCleanAndWhole(const LightGrowth& grown, double unsureShare) {
+  return grown.pieces < kCleanPiecesPerThousandInk && unsureShare < kCleanUnsureShare;
 }
 
 // How much likelier (mean log10 probability per character) the corrector's
@@ -468,9 +490,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (!job.second && looks.unsure()) outcome.secondSet = int(engine->setOf(looks.other));
   // Whole light print read with the templates of whole print is read once
   // more grown by a second pixel with the light-print set, and the reading
-  // that is the likelier is kept (secondReadsLikelier).
+  // that is the likelier is kept (secondReadsLikelier); not print that
+  // looks clean (looksCleanAndWhole).
   if (!job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
-      readsTwiceGrownWithLightSet(grown, picture.record().xResolution)) {
+      readsTwiceGrownWithLightSet(grown, picture.record().xResolution) && !looksCleanAndWhole(grown, r.unsureShare)) {
     outcome.secondSet = int(engine->setOf(SetLook::Light));
   }
   outcome.ok = r.ok;
