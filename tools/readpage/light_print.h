@@ -164,7 +164,7 @@ bool isWholeOnceGrown(const StrokeMeasure& grown, int dpi);
 // Pieces of ink (8-connected) per thousand ink pixels of a 1-bit picture,
 // scaled to kStrokeWidthDpi (a character's ink grows with the square of the
 // resolution): whole print of body text grown once falls into about 4 to 5
-// pieces per thousand at 9 pt, light print that broke grown once into 5.5
+// pieces per thousand at 9 pt, light print that broke grown once into 5
 // to 15. 0 for other pictures, a dpi of 0 or less and a picture without ink.
 double piecesPerThousandInk(const CPICT_INFO& picture);
 

@@ -386,11 +386,12 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
 // (piecesPerThousandInk)...
 constexpr double kCleanPiecesPerThousandInk = 5.3;
 // ... and its first reading was unsure of fewer of its characters than
-// this share (PageResult::unsureShare). On training faces, clean light
-// serif print at 9 pt measured 4.8 to 5.1 pieces and 0.2 to 1.0 %
-// unsure; whole light print whose second reading was kept 5.6 pieces or
-// more where 1.3 % or less was unsure, and 1.6 % unsure or more where it
-// fell into fewer than 5.8 pieces.
+// this share (PageResult::unsureShare). On training faces clean light
+// serif print at 9 pt measured 4.8 to 5.1 pieces and 0.2 to 1.0 % unsure;
+// every page of whole light print whose second reading was kept measured
+// 5.6 pieces or more. The unsure share keeps the second reading for print
+// that holds together and still reads poorly: medium serif print thinned by
+// a light threshold measured 5.1 to 5.7 pieces and 1.0 to 3.7 % unsure.
 constexpr double kCleanUnsureShare = 0.012;
 
 // True when whole light print grown once as `grown` says, read unsure of
