@@ -278,31 +278,37 @@ int rootOf(std::vector<int>& parent, int i) {
 }
 
 // The runs of ink of row `y`, appended to `runs`; the row's ink added to
-// `ink`.
-void appendInkRuns(const CPICT_INFO& p, int y, std::vector<InkRun>& runs, long& ink) {
-  const RowBytes b = rowBytesOf(p);
-  const std::uint8_t* row = rowOf(p, y);
+// `ink`. The row is read as 64-bit words (`words`, sized for the row), a
+// run's ends found by counting the bits up to the next change.
+void appendInkRuns(const CPICT_INFO& p, int y, std::vector<std::uint64_t>& words, std::vector<InkRun>& runs,
+                   long& ink) {
+  loadBitRowSpan(rowOf(p, y), 0, p.width, words.data());
   int open = -1;  // the first pixel of the run in hand
-  for (int i = 0; i < b.count; ++i) {
-    const std::uint8_t byte = byteAt(row, i, b);
-    // A white or a black byte only ends or continues the run in hand.
-    if ((byte == 0 && open < 0) || (byte == 0xFF && open >= 0)) continue;
-    for (int k = 0; k < 8; ++k) {
-      const bool black = (byte & (0x80u >> k)) != 0;
-      const int x = i * 8 + k;
-      if (black && open < 0) open = x;
-      if (!black && open >= 0) {
-        runs.push_back({open, x});
-        ink += x - open;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const std::uint64_t word = words[k];
+    const int first = int(k) * 64;
+    int at = 0;  // the next bit of the word to look at
+    while (at < 64) {
+      if (open < 0) {
+        const std::uint64_t ahead = word << at;
+        if (ahead == 0) break;
+        at += std::countl_zero(ahead);
+        open = first + at;
+      } else {
+        const std::uint64_t white = ~word << at;  // the bits shifted in count as ink: the run goes on
+        if (white == 0) break;
+        at += std::countl_zero(white);
+        runs.push_back({open, first + at});
+        ink += first + at - open;
         open = -1;
       }
     }
   }
+  // Bits past the width are white, so only a run that reaches the width
+  // is still open.
   if (open >= 0) {
-    // Pixels past the width are masked white, so a run open here ends at
-    // the row's last byte.
-    runs.push_back({open, b.count * 8});
-    ink += b.count * 8 - open;
+    runs.push_back({open, p.width});
+    ink += p.width - open;
   }
 }
 
@@ -312,11 +318,12 @@ double piecesPerThousandInk(const CPICT_INFO& picture) {
   if (!isWholeOneBit(picture) || picture.xResolution <= 0) return 0;
   std::vector<InkRun> runs;
   std::vector<int> parent;
+  std::vector<std::uint64_t> words((std::size_t(picture.width) + 63) / 64);
   long ink = 0;
   std::size_t above = 0, row = 0;  // the first runs of the row above and of this row
   for (int y = 0; y < picture.height; ++y) {
     row = runs.size();
-    appendInkRuns(picture, y, runs, ink);
+    appendInkRuns(picture, y, words, runs, ink);
     for (std::size_t i = row; i < runs.size(); ++i) parent.push_back(int(i));
     // Runs of neighbouring rows join when they overlap or touch at a
     // corner; both lists are sorted along the row.

@@ -105,8 +105,6 @@ struct LightGrowth {
   double loneShare = 0;   // StrokeMeasure::loneShare before growing
   bool broken = false;    // grown once, the print measured broken (isBrokenPrint)
   bool whole = false;     // grown once, the print measured whole (isWholeOnceGrown)
-  // Whole print: piecesPerThousandInk of the print grown once; 0 otherwise.
-  double pieces = 0;
 };
 
 // Pages with more of their ink in lone pixels than this are ragged or

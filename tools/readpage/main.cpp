@@ -362,7 +362,6 @@ LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bo
   const StrokeMeasure once = measureStrokes(picture);
   grown.broken = isBrokenPrint(once, picture.xResolution);
   grown.whole = isWholeOnceGrown(once, picture.xResolution);
-  if (grown.whole) grown.pieces = piecesPerThousandInk(picture);
   const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
   if (twice && thickenStrokes(picture)) grown.pixels = 2;
   return grown;
@@ -394,10 +393,11 @@ constexpr double kCleanPiecesPerThousandInk = 5.3;
 // a light threshold measured 5.1 to 5.7 pieces and 1.0 to 3.7 % unsure.
 constexpr double kCleanUnsureShare = 0.012;
 
-// True when whole light print grown once as `grown` says, read unsure of
-// `unsureShare` of its characters, looks clean.
-bool looksCleanAndWhole(const LightGrowth& grown, double unsureShare) {
-  return grown.pieces < kCleanPiecesPerThousandInk && unsureShare < kCleanUnsureShare;
+// True when whole light print grown once (`grown`), read unsure of
+// `unsureShare` of its characters, looks clean. Its pieces are counted only
+// when its reading was sure enough.
+bool looksCleanAndWhole(const CPICT_INFO& grown, double unsureShare) {
+  return unsureShare < kCleanUnsureShare && piecesPerThousandInk(grown) < kCleanPiecesPerThousandInk;
 }
 
 // How much likelier (mean log10 probability per character) the corrector's
@@ -494,7 +494,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // that is the likelier is kept (secondReadsLikelier); not print that
   // looks clean (looksCleanAndWhole).
   if (!job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
-      readsTwiceGrownWithLightSet(grown, picture.record().xResolution) && !looksCleanAndWhole(grown, r.unsureShare)) {
+      readsTwiceGrownWithLightSet(grown, picture.record().xResolution) && !looksCleanAndWhole(picture.record(), r.unsureShare)) {
     outcome.secondSet = int(engine->setOf(SetLook::Light));
   }
   outcome.ok = r.ok;
