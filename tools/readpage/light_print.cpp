@@ -261,4 +261,91 @@ bool readsWithLightSet(const LightGrowth& grown, int dpi) {
   return grown.pixels == 2 && grown.loneShare < kLightSetMaxLoneShare;
 }
 
+namespace {
+
+// A run of ink along a row: pixels from..to-1.
+struct InkRun {
+  int from = 0;
+  int to = 0;
+};
+
+int rootOf(std::vector<int>& parent, int i) {
+  while (parent[std::size_t(i)] != i) {
+    parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+    i = parent[std::size_t(i)];
+  }
+  return i;
+}
+
+// The runs of ink of row `y`, appended to `runs`; the row's ink added to
+// `ink`. The row is read as 64-bit words (`words`, sized for the row), a
+// run's ends found by counting the bits up to the next change.
+void appendInkRuns(const CPICT_INFO& p, int y, std::vector<std::uint64_t>& words, std::vector<InkRun>& runs,
+                   long& ink) {
+  loadBitRowSpan(rowOf(p, y), 0, p.width, words.data());
+  int open = -1;  // the first pixel of the run in hand
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const std::uint64_t word = words[k];
+    const int first = int(k) * 64;
+    int at = 0;  // the next bit of the word to look at
+    while (at < 64) {
+      if (open < 0) {
+        const std::uint64_t ahead = word << at;
+        if (ahead == 0) break;
+        at += std::countl_zero(ahead);
+        open = first + at;
+      } else {
+        const std::uint64_t white = ~word << at;  // the bits shifted in count as ink: the run goes on
+        if (white == 0) break;
+        at += std::countl_zero(white);
+        runs.push_back({open, first + at});
+        ink += first + at - open;
+        open = -1;
+      }
+    }
+  }
+  // Bits past the width are white, so only a run that reaches the width
+  // is still open.
+  if (open >= 0) {
+    runs.push_back({open, p.width});
+    ink += p.width - open;
+  }
+}
+
+}  // namespace
+
+double piecesPerThousandInk(const CPICT_INFO& picture) {
+  if (!isWholeOneBit(picture) || picture.xResolution <= 0) return 0;
+  std::vector<InkRun> runs;
+  std::vector<int> parent;
+  std::vector<std::uint64_t> words((std::size_t(picture.width) + 63) / 64);
+  long ink = 0;
+  std::size_t above = 0, row = 0;  // the first runs of the row above and of this row
+  for (int y = 0; y < picture.height; ++y) {
+    row = runs.size();
+    appendInkRuns(picture, y, words, runs, ink);
+    for (std::size_t i = row; i < runs.size(); ++i) parent.push_back(int(i));
+    // Runs of neighbouring rows join when they overlap or touch at a
+    // corner; both lists are sorted along the row.
+    std::size_t a = above, b = row;
+    while (a < row && b < runs.size()) {
+      if (runs[a].to >= runs[b].from && runs[b].to >= runs[a].from) {
+        const int ra = rootOf(parent, int(a)), rb = rootOf(parent, int(b));
+        if (ra != rb) parent[std::size_t(ra)] = rb;
+      }
+      if (runs[a].to < runs[b].to) {
+        ++a;
+      } else {
+        ++b;
+      }
+    }
+    above = row;
+  }
+  if (ink == 0) return 0;
+  long pieces = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) pieces += parent[i] == int(i) ? 1 : 0;
+  const double scale = double(picture.xResolution) / kStrokeWidthDpi;
+  return 1000.0 * double(pieces) / double(ink) * scale * scale;
+}
+
 }  // namespace quvel::readpage

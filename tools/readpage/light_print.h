@@ -15,6 +15,9 @@
 //   - thickenStrokes: grows every stroke by a pixel on each side.
 //   - readsWithLightSet: whether a page so grown reads with the template
 //     set drawn as grown light print.
+//   - piecesPerThousandInk: how many pieces (8-connected) a page's print
+//     falls into for its ink: whole print holds together in few pieces per
+//     character, broken print in many.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
@@ -155,6 +158,13 @@ bool isBrokenPrint(const StrokeMeasure& grown, int dpi);
 // the second, light gothic faces lose). False for a dpi of 0 or less and
 // for a picture that measured nothing.
 bool isWholeOnceGrown(const StrokeMeasure& grown, int dpi);
+
+// Pieces of ink (8-connected) per thousand ink pixels of a 1-bit picture,
+// scaled to kStrokeWidthDpi (a character's ink grows with the square of the
+// resolution): whole print of body text grown once falls into about 4 to 5
+// pieces per thousand at 9 pt, light print that broke grown once into 5
+// to 15. 0 for other pictures, a dpi of 0 or less and a picture without ink.
+double piecesPerThousandInk(const CPICT_INFO& picture);
 
 // Grows every black pixel of a 1-bit picture into its four neighbours
 // (left, right, above, below) within the picture. Other pictures are left

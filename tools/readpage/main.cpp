@@ -377,6 +377,29 @@ std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& 
   return r;
 }
 
+// Whole light print that looks clean is read once: print that thin but
+// whole (a light face at 9 pt) reads well with the templates of whole
+// print, and grown by a second pixel its strokes touch, which the
+// light-print set reads worse. It looks clean when both its print grown once
+// falls into fewer pieces than this per thousand ink pixels
+// (piecesPerThousandInk)...
+constexpr double kCleanPiecesPerThousandInk = 5.3;
+// ... and its first reading was unsure of fewer of its characters than
+// this share (PageResult::unsureShare). On training faces clean light
+// serif print at 9 pt measured 4.8 to 5.1 pieces and 0.2 to 1.0 % unsure;
+// every page of whole light print whose second reading was kept measured
+// 5.6 pieces or more. The unsure share keeps the second reading for print
+// that holds together and still reads poorly: medium serif print thinned by
+// a light threshold measured 5.1 to 5.7 pieces and 1.0 to 3.7 % unsure.
+constexpr double kCleanUnsureShare = 0.012;
+
+// True when whole light print grown once (`grown`), read unsure of
+// `unsureShare` of its characters, looks clean. Its pieces are counted only
+// when its reading was sure enough.
+bool looksCleanAndWhole(const CPICT_INFO& grown, double unsureShare) {
+  return unsureShare < kCleanUnsureShare && piecesPerThousandInk(grown) < kCleanPiecesPerThousandInk;
+}
+
 // How much likelier (mean log10 probability per character) the corrector's
 // character model must find a page's second reading to keep it: readings
 // about as likely differ in a character or two, and the first is read the
@@ -468,9 +491,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (!job.second && looks.unsure()) outcome.secondSet = int(engine->setOf(looks.other));
   // Whole light print read with the templates of whole print is read once
   // more grown by a second pixel with the light-print set, and the reading
-  // that is the likelier is kept (secondReadsLikelier).
+  // that is the likelier is kept (secondReadsLikelier); not print that
+  // looks clean (looksCleanAndWhole).
   if (!job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
-      readsTwiceGrownWithLightSet(grown, picture.record().xResolution)) {
+      readsTwiceGrownWithLightSet(grown, picture.record().xResolution) && !looksCleanAndWhole(picture.record(), r.unsureShare)) {
     outcome.secondSet = int(engine->setOf(SetLook::Light));
   }
   outcome.ok = r.ok;

@@ -256,6 +256,14 @@ class Dispatch {
       w.page.reset();
       report(w, index, outcome);
       int set = kNoSet;
+      // A worker that handed a page back while its set is not known here
+      // (what it read so far failed before saying a set) would be given
+      // the pages waiting for any set, that same page among them, and
+      // hand them back for ever: it ends, and a new worker takes them.
+      if (outcome.handedBack && w.set == kNoSet) {
+        shutdown(w.fd, SHUT_WR);
+        continue;
+      }
       if (const std::optional<std::size_t> next = queue_.takeFor(w.set, set)) {
         give(w, *next, set);
       } else {

@@ -187,6 +187,7 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   int engineResult = 0;
   result.recognition = recognizeLaidOutPage(dib, halfWidth_, text, engineResult);
   result.times.recognition = secondsSince(recogStart);
+  result.unsureShare = unsureRectShare(text);
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
     return;

@@ -32,6 +32,9 @@ struct PageResult {
   int corrected = -1;          // cells the text corrector changed; -1 not run
   RecognitionStatus recognition = RecognitionStatus::Failed;
   bool truncated = false;
+  // Share of the recognised rectangles read unsurely (unsureRectShare,
+  // page_recognition.h).
+  double unsureShare = 0;
   PageTimes times;
 };
 

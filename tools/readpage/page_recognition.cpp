@@ -19,12 +19,15 @@ constexpr std::int16_t kDefaultQualityMode = 9;
 GetRecgParam pageRecgParam(RecognizedText& text, const HalfWidthOutput& halfWidth) {
   text.cells.assign(std::size_t(kPageCellCapacity) * kTextCellBytes, 0);
   text.rects.assign(std::size_t(kPageRectBlock), CellRect{});
+  text.levels.assign(std::size_t(kPageRectBlock), 0);
   text.count = 0;
+  text.rectCount = 0;
   GetRecgParam p{};
   p.cells = reinterpret_cast<TextCell*>(text.cells.data());
   p.cellCapacity = kPageCellCapacity;
   p.rects = text.rects.data();
   p.rectCapacity = kPageCellCapacity;
+  p.confidences = text.levels.data();
   p.cellSeparator = kSeparatorTab;
   p.fieldSeparator = kSeparatorLineFeed;
   // No stop window: nothing is shown while a page is read.
@@ -39,11 +42,25 @@ GetRecgParam pageRecgParam(RecognizedText& text, const HalfWidthOutput& halfWidt
   return p;
 }
 
+double unsureRectShare(const RecognizedText& text) {
+  constexpr std::uint8_t kSureLevel = 7;
+  const int last = std::min(text.rectCount, int(text.levels.size()) - 1);
+  int read = 0, unsure = 0;
+  for (int i = 1; i <= last; ++i) {
+    const std::uint8_t level = text.levels[std::size_t(i)];
+    if (level == 0) continue;  // not a recognised character's rectangle
+    ++read;
+    if (level < kSureLevel) ++unsure;
+  }
+  return read == 0 ? 0.0 : double(unsure) / double(read);
+}
+
 RecognitionStatus recognizeLaidOutPage(GHandle picture, const HalfWidthOutput& halfWidth, RecognizedText& text,
                                        int& engineResult) {
   GetRecgParam param = pageRecgParam(text, halfWidth);
   engineResult = GetRecg(nullptr, nullptr, picture, nullptr, 0, &param, nullptr, nullptr, 0);
   text.count = std::clamp<int>(param.cellCount, 0, kPageCellCapacity);
+  text.rectCount = std::clamp<int>(param.rectCount, 0, kPageCellCapacity);
   text.truncated = GetRecgOutputTruncated() == 1;
   return engineResult == 0 ? RecognitionStatus::Done : RecognitionStatus::Failed;
 }

@@ -25,7 +25,13 @@ inline constexpr int kPageRectBlock = 20002;
 struct RecognizedText {
   std::vector<std::uint8_t> cells;  // kPageCellCapacity * kTextCellBytes; count of them written
   std::vector<CellRect> rects;      // kPageRectBlock (the engine fills at most kPageCellCapacity)
+  // kPageRectBlock: the confidence level of each rectangle's first reading
+  // (cellConfidenceLevel, records/text_cells.h: 8 within the Japanese base
+  // distance, one less for each 100 further, 1 at the worst), at the
+  // rectangle's index.
+  std::vector<std::uint8_t> levels;
   int count = 0;
+  int rectCount = 0;                // rectangles written, from index 1
   bool truncated = false;           // the buffers were full
 };
 
@@ -40,6 +46,11 @@ using quvel::HalfWidthOutput;
 // of `halfWidth` (which must outlive the block), no stop window,
 // recogniser mode 3.
 GetRecgParam pageRecgParam(RecognizedText& text, const HalfWidthOutput& halfWidth);
+
+// Of the rectangles `text` holds, the share read with a confidence level
+// below 7: 100 or more past the Japanese base distance from their first
+// reading's template. 0 when it holds none.
+double unsureRectShare(const RecognizedText& text);
 
 enum class RecognitionStatus {
   Done,

@@ -316,5 +316,74 @@ TEST(LightPrint, ThickeningGrowsEachPixelIntoItsFourNeighbours) {
   EXPECT_EQ(page.byte(5, 2) & 0x07, 0);  // pixels 21..23 of the last row stay white
 }
 
+// Pieces of ink counted pixel by pixel: a flood over the eight neighbours
+// of each black pixel not yet reached.
+long piecesByPixel(const Bitmap& page, int width, int height, long& ink) {
+  std::vector<char> seen(static_cast<std::size_t>(width) * height, 0);
+  const auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && page.black(x, y); };
+  long pieces = 0;
+  ink = 0;
+  std::vector<std::pair<int, int>> stack;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!at(x, y)) continue;
+      ++ink;
+      if (seen[static_cast<std::size_t>(y) * width + x]) continue;
+      ++pieces;
+      seen[static_cast<std::size_t>(y) * width + x] = 1;
+      stack.assign(1, {x, y});
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (!at(nx, ny) || seen[static_cast<std::size_t>(ny) * width + nx]) continue;
+            seen[static_cast<std::size_t>(ny) * width + nx] = 1;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+    }
+  }
+  return pieces;
+}
+
+// The pieces the runs join equal those a flood over the pixels finds, on
+// random dots of every density (pieces touching at a corner, runs at the
+// rows' ends, padding bits set past the width), at 300 dpi.
+TEST(LightPrint, PiecesPerInkEqualAFloodOverThePixels) {
+  for (const int width : {64, 77, 130}) {
+    for (const std::uint32_t density : {8u, 60u, 128u, 200u}) {
+      Bitmap page = randomDots(width, 40, 99u + density, density);
+      long ink = 0;
+      const long pieces = piecesByPixel(page, width, 40, ink);
+      ASSERT_GT(ink, 0);
+      EXPECT_DOUBLE_EQ(piecesPerThousandInk(page.record()), 1000.0 * double(pieces) / double(ink))
+          << width << " wide, " << density << " in 256";
+    }
+  }
+}
+
+// Whole strokes hold together in fewer pieces per ink than light print
+// broken into dashes; the same picture said to be of twice the resolution
+// counts four times as many (a character of it has a quarter of the ink);
+// nothing to count gives 0.
+TEST(LightPrint, PiecesPerInkPartWholeFromBrokenPrint) {
+  Bitmap whole = glyphPage(Print::Whole, 300), light = glyphPage(Print::Light, 300);
+  const double wholePieces = piecesPerThousandInk(whole.record());
+  EXPECT_GT(wholePieces, 0);
+  EXPECT_GT(piecesPerThousandInk(light.record()), 2 * wholePieces);
+  whole.record().xResolution = 600;
+  EXPECT_DOUBLE_EQ(piecesPerThousandInk(whole.record()), 4 * wholePieces);
+  whole.record().xResolution = 0;
+  EXPECT_EQ(piecesPerThousandInk(whole.record()), 0);
+  Bitmap blank(100, 20, 300);
+  EXPECT_EQ(piecesPerThousandInk(blank.record()), 0);
+  Bitmap grey = glyphPage(Print::Whole, 300);
+  grey.record().bitsPerPixel = 8;
+  EXPECT_EQ(piecesPerThousandInk(grey.record()), 0);
+}
+
 }  // namespace
 }  // namespace quvel::readpage

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -229,6 +230,47 @@ TEST(PageJobs, SecondReadingsGoEitherWayBetweenTwoSets) {
       setsOfProcess[o.text.substr(2)].insert(o.text[0]);
     }
     for (const auto& [process, sets] : setsOfProcess) EXPECT_EQ(sets.size(), 1u) << workers << " workers";
+  }
+}
+
+// A worker whose first page fails before its reader says a set (an image
+// that cannot be handed to the engine after the engine started) keeps the
+// set it started, but the parent does not know it: the pages of another
+// set that it is given and hands back go to a new worker instead of coming
+// back to it for ever. Page "f" starts its worker with set 1 and fails;
+// pages "a" and "b" need set 0. A worker that hands back a hundred pages
+// ends itself, which fails its page, so that the fault shows as a failure
+// rather than a hang.
+TEST(PageJobs, AWorkerOfUnknownSetHandsBackItsPagesOnce) {
+  const std::vector<PageJob> jobs{{"f", 1, 1}, {"a", 1, 1}, {"b", 1, 1}};
+  for (int workers : {1, 2}) {
+    std::optional<int> kept;
+    int handedBack = 0;
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers,
+        [&] {
+          kept.reset();
+          handedBack = 0;
+        },
+        [&](const PageJob& job) {
+          const int wanted = job.path == "f" ? 1 : 0;
+          if (!kept) kept = wanted;
+          PageOutcome o{true, RecognitionStatus::Done, "read " + job.path, ""};
+          o.set = wanted;
+          if (*kept != wanted) {
+            if (++handedBack > 100) std::abort();
+            o.handedBack = true;
+            return o;
+          }
+          if (job.path == "f") return PageOutcome{false, RecognitionStatus::Failed, {}, "cannot be handed on"};
+          return o;
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_EQ(done[1].text, "read a") << workers << " workers: " << done[1].error;
+    EXPECT_EQ(done[2].text, "read b") << workers << " workers: " << done[2].error;
   }
 }
 
