@@ -3,6 +3,8 @@
 
 #include "engine/linerecog/narrow_boxes.h"
 
+#include <algorithm>
+
 #include "engine/linerecog/box_joins.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
@@ -193,11 +195,14 @@ bool bothLatinLetters(const Recg& d, const Recg& f) {
 // strokes (isStrokePairV, isStrokePairH) joins whatever its parts read;
 // another needs a join reading below the mean of its parts, which no join
 // does when the mean is 0, and in a horizontal line parts that are not both
-// Latin letters. joinsPair holds for no join when this fails.
+// Latin letters. Before the join is read its code is unknown, so a stroke
+// pair is tested at the wider partner limit, a kanji's. joinsPair holds for
+// no join when this fails.
 bool mayJoin(const PairStage& s, const Recg& d, const Recg& f) {
   const bool meanAboveZero = (firstDistance(d) + firstDistance(f)) / 2 > 0;
   if (s.axis.vertical) return meanAboveZero || isStrokePairV(d, f, *s.line);
-  return (meanAboveZero && !bothLatinLetters(d, f)) || isStrokePairH(d, f, *s.line);
+  constexpr int kWidestPartnerLimit = std::max(kStrokePartnerWidthLimitPercent, kStrokeKanjiPartnerWidthLimitPercent);
+  return (meanAboveZero && !bothLatinLetters(d, f)) || isStrokePairH(d, f, *s.line, kWidestPartnerLimit);
 }
 
 // A horizontal pair joins reading below 80 % of good, as a character of
