@@ -105,6 +105,39 @@ bool hollowInk(const CPICT_INFO* image, const Rect& r) {
   return sides >= 3;
 }
 
+// The inked columns of rows y1..y2 within the rectangle's columns: their
+// first and last, or x1 > x2 when none.
+Rect inkColumnsIn(const CPICT_INFO* image, const Rect& r, int y1, int y2) {
+  Rect out{r.x2 + 1, y1, r.x1 - 1, y2};
+  for (int x = r.x1; x <= r.x2; ++x) {
+    if (!columnInked(image, x, y1, y2)) continue;
+    out.x1 = std::min(out.x1, x);
+    out.x2 = x;
+  }
+  return out;
+}
+
+// The rectangle's ink is two arcs one above the other, as
+// stackedArcsAreStop asks.
+bool stackedArcsInk(const CPICT_INFO* image, const Rect& r) {
+  const int h = r.y2 - r.y1 + 1;
+  if (!rowInked(image, r.y1, r.x1, r.x2)) return false;
+  int topEnd = r.y1;
+  while (topEnd < r.y2 && rowInked(image, topEnd + 1, r.x1, r.x2)) ++topEnd;
+  int bottomStart = topEnd + 1;
+  while (bottomStart <= r.y2 && !rowInked(image, bottomStart, r.x1, r.x2)) ++bottomStart;
+  if (bottomStart > r.y2) return false;
+  for (int y = bottomStart; y <= r.y2; ++y)
+    if (!rowInked(image, y, r.x1, r.x2)) return false;
+  const int topH = topEnd - r.y1 + 1, gap = bottomStart - topEnd - 1, bottomH = r.y2 - bottomStart + 1;
+  if (5 * gap < h || 2 * topH > h || 2 * bottomH > h) return false;
+  const Rect top = inkColumnsIn(image, r, r.y1, topEnd), bottom = inkColumnsIn(image, r, bottomStart, r.y2);
+  const int topW = top.x2 - top.x1 + 1, bottomW = bottom.x2 - bottom.x1 + 1;
+  if (4 * topW < 3 * topH || 4 * bottomW < 3 * bottomH) return false;
+  const int overlap = std::min(top.x2, bottom.x2) - std::max(top.x1, bottom.x1) + 1;
+  return 2 * overlap >= std::min(topW, bottomW);
+}
+
 }  // namespace
 
 bool roundLetterCode(std::uint16_t code) {
@@ -146,15 +179,20 @@ bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t p
   return true;
 }
 
-bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
-                      std::uint16_t prev) {
-  if (rcg__.direction != 0 || image == nullptr || image->pixels == nullptr || box->next != head) return false;
+bool rightArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
+                    std::uint16_t prev) {
+  if (rcg__.direction != 0 || image == nullptr || image->pixels == nullptr) return false;
   if (!isJapaneseCode(prev) || !stopArcCode(box->codes[0])) return false;
   const double standard = std::min(line->stdWidth, line->stdHeight);
   Rect arc{};
   if (!inkLeftOf(image, box, static_cast<int>(kArcGapShare * standard),
                   static_cast<int>(kStopShareMax * standard), arc))
     return false;
+  // Within a line the ring's hollow must stand between the arcs: ink
+  // touching the box there is a piece of the mark itself (the head of 、
+  // cut off it). At a line's end, where the arcs of heavier print may
+  // touch, the ink's shape alone decides.
+  if (box->next != head && arc.x2 >= box->x1 - 1) return false;
   // The two arcs of a ring are about as high as each other.
   const int h = box->y2 - box->y1 + 1, arcH = arc.y2 - arc.y1 + 1;
   if (3 * std::min(h, arcH) < 2 * std::max(h, arcH)) return false;
@@ -175,9 +213,24 @@ bool hollowRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg*
   return hollowInk(image, r);
 }
 
+bool stackedArcsAreStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  if (rcg__.direction != 0 || image == nullptr || image->pixels == nullptr || !isJapaneseCode(prev)) return false;
+  const Rect r = rectOf(box);
+  const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0 || w > h) return false;
+  const double share = h / standard;
+  if (share < kStopShareMin || share > kStopShareMax || boxZone(line, box) != 2) return false;
+  return stackedArcsInk(image, r);
+}
+
+bool openRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  return hollowRingIsStop(image, line, box, prev) || stackedArcsAreStop(image, line, box, prev);
+}
+
 bool mendBrokenStop(const CPICT_INFO* image, const TextLine* line, Recg* head, Recg* box, std::uint16_t prev) {
   if (joinBrokenStop(line, head, box, prev)) return true;
-  return lineEndArcIsStop(image, line, head, box, prev) && setFirstCode(box, kIdeoStop);
+  return rightArcIsStop(image, line, head, box, prev) && setFirstCode(box, kIdeoStop);
 }
 
 }  // namespace quvel::kestrun

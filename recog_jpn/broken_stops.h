@@ -1,10 +1,10 @@
 #pragma once
 // The ideographic full stop 。 in light print: its thin ring read as a
 // round letter (Ｏ ｏ ０ 〇 ○ ◯), or broken at top and bottom into two arcs
-// that were read as two marks side by side (、， ，， ．）...), or at a
-// line's end as one mark whose left arc went into the letter before it,
-// or broken open by a noisy threshold into a hollow of arcs and read as a
-// comma or a period.
+// that were read as two marks side by side (、， ，， ．）...), or as one
+// mark whose left arc went into the letter before it, or broken open by a
+// noisy threshold into a hollow of arcs, or left with only its top and
+// bottom arcs one above the other, and read as a comma or a period.
 
 #include <cstdint>
 
@@ -44,13 +44,16 @@ bool loneRingIsStop(const Fld* field, const TextLine* line, const Recg* box, std
 // box is unlinked and freed.
 bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);
 
-// Whether the box, the last of a horizontal line and read as an arc after
-// a Japanese letter `prev`, is the right arc of 。 whose left arc went into
-// the letter's box: ink within the arc gap to its left with a blank column
+// Whether the box, read as an arc after a Japanese letter `prev` in a
+// horizontal line, is the right arc of 。 whose left arc went into the
+// letter's box: ink within the arc gap to its left with a blank column
 // before it, about as high as the box and not running past its rows, the
-// two together sized and placed as joinBrokenStop asks.
-bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
-                      std::uint16_t prev);
+// two together sized and placed as joinBrokenStop asks. Anywhere in the
+// line (the letter's own strokes run past the arc's rows); before another
+// box of the list `head` only with a blank column between the ink and the
+// box (the ring's hollow).
+bool rightArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
+                    std::uint16_t prev);
 
 // Whether the box, read as a comma or a period after `prev` (no Latin
 // letter or digit), is the ring of 。 broken open: its middle third blank
@@ -60,9 +63,24 @@ bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg*
 // the band of the stops.
 bool hollowRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev);
 
+// Whether the box, read as a comma or a period after a Japanese letter
+// `prev` in a horizontal line, is the ring of 。 whose sides the threshold
+// lost, leaving its top and bottom arcs one above the other: two runs of
+// inked rows, each at most half the box's height, with blank rows of at
+// least a fifth of it between them, each run at least three quarters as
+// wide as high (a comma's tail is an upright stroke) and the two sharing
+// at least half of the narrower one's columns; the box at most as wide as
+// high, 0.2 to 0.45 of the line's standard size high, in the band of the
+// stops.
+bool stackedArcsAreStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev);
+
+// Whether the box is the ring of 。 broken open, with or without its
+// sides (hollowRingIsStop or stackedArcsAreStop).
+bool openRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev);
+
 // Reads the box as 。 when it and the next are the arcs of a broken one
-// (joinBrokenStop) or it is a line's last arc (lineEndArcIsStop). True when
-// the box now reads 。.
+// (joinBrokenStop) or it is a right arc after a letter (rightArcIsStop).
+// True when the box now reads 。.
 bool mendBrokenStop(const CPICT_INFO* image, const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);
 
 }  // namespace quvel::kestrun

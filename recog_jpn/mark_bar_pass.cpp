@@ -441,18 +441,18 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kIdeoComma:
           if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundInk(image, box) || hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if (roundInk(image, box) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kComma:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if (openRingIsStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kPeriod:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
           [[fallthrough]];
         case kMiddleDot:
         case kBlackCircle:
-          if (filledFullStop(image, line, box, prev) || hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kDigit1:
         case small('l'):

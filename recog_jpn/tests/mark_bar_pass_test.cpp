@@ -535,8 +535,8 @@ TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
   }
 }
 
-TEST_F(MarkAndBarPass, LineEndArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
-  // The last box is a right arc 4 x 9 on columns 44-47, rows `top`-38; the
+TEST_F(MarkAndBarPass, RightArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
+  // The second box is a right arc 4 x 9 on columns 44-47, rows `top`-38; the
   // left arc is ink on columns `x1`-38, rows `inkTop`-`inkBottom`, inside the
   // letter's box (columns 0-39); x1 0 draws none.
   struct Case {
@@ -554,7 +554,9 @@ TEST_F(MarkAndBarPass, LineEndArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
       {0, U"す，", 30, 36, 35, 38, U"す，"},  // a dot, not an arc as high as the box
       {0, U"す，", 14, 36, 14, 22, U"す，"},  // in the middle band
       {0, U"ａ，", 30, 36, 30, 38, U"ａ，"},  // after a Latin letter
-      {0, U"す，漢", 30, 36, 30, 38, U"す，漢"},  // not at the line's end
+      {0, U"す，漢", 30, 36, 30, 38, U"す。漢"},  // within the line
+      {0, U"す．ａ", 30, 36, 30, 38, U"す。ａ"},  // before a Latin word
+      {0, U"す，漢", 30, 36, 12, 38, U"す，漢"},  // a stroke of the letter, within the line
       {1, U"す，", 30, 36, 30, 38, U"す，"},  // vertical lines stack their boxes
   };
   for (const Case& c : cases) {
@@ -567,6 +569,19 @@ TEST_F(MarkAndBarPass, LineEndArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
     rcg__.direction = c.direction;
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << c.x1 << " " << c.inkTop << "-" << c.inkBottom;
+  }
+  // Ink touching the mark is a piece of the mark (the head of 、 cut off
+  // it); one blank column between them is the ring's hollow.
+  for (const int blank : {0, 1}) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(U"す、漢");
+    place(boxes[1], kPitch, 30, kPitch + 3, 38);
+    ink(kPitch, 30, kPitch + 3, 38);
+    ink(kPitch - 4 - blank, 30, kPitch - 1 - blank, 36);
+    rcg__.direction = 0;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(blank == 0 ? U"す、漢" : U"す。漢")) << blank;
   }
   // Without the page no ink can be seen.
   clearChosen();
@@ -582,7 +597,7 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
   // 12 x 12 cell whose top is on row `top` (27: the band of the stops) and
   // fits its ink: a ring 2 pixels thick, less the arcs a noisy threshold
   // broke off, or a mark's stroke, which runs through the box's middle.
-  enum Shape { kNoLeftArc, kWholeRing, kRightHalf, kFallingStroke, kCommaWithTail };
+  enum Shape { kNoLeftArc, kWholeRing, kRightHalf, kTopAndBottomArcs, kFallingStroke, kCommaWithTail, kDotOverTail };
   struct Case {
     std::u32string text;
     Shape shape;
@@ -597,6 +612,12 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
       {U"です，次に", kRightHalf, 27, U"です，次に"},      // an arc alone is too narrow for a ring
       {U"です、次に", kFallingStroke, 27, U"です、次に"},  // a real comma's stroke
       {U"です，次に", kCommaWithTail, 27, U"です，次に"},
+      {U"です，次に", kTopAndBottomArcs, 27, U"です。次に"},  // the sides lost: narrower than a ring
+      {U"です．次に", kTopAndBottomArcs, 27, U"です。次に"},
+      {U"です，次に", kDotOverTail, 27, U"です，次に"},  // a comma's tail broken off its dot
+      {U"です：次に", kTopAndBottomArcs, 27, U"です：次に"},  // only a comma or a period is mended
+      {U"です，次に", kTopAndBottomArcs, 14, U"です，次に"},
+      {U"ａｂ，ｃｄ", kTopAndBottomArcs, 27, U"ａｂ，ｃｄ"},
       {U"です・次に", kNoLeftArc, 14, U"です・次に"},      // in the middle band
       {U"ａｂ，ｃｄ", kNoLeftArc, 27, U"ａｂ，ｃｄ"},      // after a Latin letter
       {U"３４．５", kNoLeftArc, 27, U"３４．５"},          // after a digit
@@ -608,8 +629,10 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
       case kNoLeftArc: return ring && x >= 3;
       case kWholeRing: return ring;
       case kRightHalf: return ring && x >= 6;
+      case kTopAndBottomArcs: return ring && (y <= 1 || y >= 10) && x >= 4 && x <= 7;
       case kFallingStroke: return x >= y - 1 && x <= y + 1;
       case kCommaWithTail: return (x - 4) * (x - 4) + (y - 3) * (y - 3) <= 9 || (y >= 5 && x >= 5 && x <= 7);
+      case kDotOverTail: return (x - 5) * (x - 5) + (y - 2) * (y - 2) <= 4 || (y >= 8 && x >= 4 && x <= 5);
     }
     return false;
   };
