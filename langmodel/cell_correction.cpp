@@ -13,6 +13,7 @@
 #include "langmodel/swollen_letters.h"
 #include "langmodel/voicing_marks.h"
 #include "langmodel/voicing_offers.h"
+#include "langmodel/word_lexicon.h"
 #include "recog_jpn/letter_script.h"
 
 namespace quvel::langmodel {
@@ -36,6 +37,11 @@ constexpr float kSmallPrintSize = 36.0f;
 // How far (score units) below the engine's reading the ring's form of a
 // は-row kana is offered where the box shows a ring (voicing_marks.h).
 constexpr float kRingFormMargin = 0.3f;
+// The shortest word that chooses a swallowed mark: pairs such as パス and
+// バス are too short to tell by, and shorter words such as シンポ and
+// ブロード turn words the lexicon lacks (シンボリック, アップロード) into
+// others.
+constexpr std::size_t kMarkWordLength = 5;
 // A box whose longer side is below this share of the standard size holds a
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
@@ -440,6 +446,35 @@ void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<cons
   offerBlobCodes(p, offers, ownDistance, models.ngram.settings());
 }
 
+// Lets the words choose between バ and パ (and the rest of the は row's
+// marked katakana) in a box whose heavy strokes swallowed its mark: the
+// form that spells a lexicon word of at least kMarkWordLength characters
+// through the box, the other spelling none or one at least two shorter,
+// stands kRingFormMargin above the engine's reading when the engine read
+// the other, and the other is taken out of the box's candidates when the
+// engine read it (the model then cannot turn アンパック into アンバック for
+// バック's sake). Anywhere else the candidates stay as they are.
+void weighSwallowedMark(Position& p, const RunCell& c, std::span<const std::uint16_t> codes, std::size_t at,
+                        const WordLexicon& lexicon, const MarkReader& marks) {
+  const std::uint16_t twin = swallowedMarkTwin(c.code);
+  if (twin == 0 || !marks || c.rect == nullptr || p.empty() || at >= codes.size() || codes[at] != c.code) return;
+  std::vector<std::uint16_t> withTwin(codes.begin(), codes.end());
+  withTwin[at] = twin;
+  const std::size_t twinWord = longestWordThrough(lexicon, withTwin, at);
+  const std::size_t ownWord = longestWordThrough(lexicon, codes, at);
+  const bool twinSpells = twinWord >= kMarkWordLength && twinWord >= ownWord + 2;
+  const bool ownSpells = ownWord >= kMarkWordLength && ownWord >= twinWord + 2;
+  if (!(twinSpells || ownSpells) || marks(*c.rect) != CornerMark::Swallowed) return;
+  auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; });
+  if (ownSpells) {
+    if (it != p.end()) p.erase(it);
+    return;
+  }
+  const float score = p.front().score + kRingFormMargin;
+  if (it == p.end()) p.push_back({twin, score});
+  else it->score = std::max(it->score, score);
+}
+
 // A vertical box holding two dots side by side is a colon on its side, no
 // bracket: the brackets its short, wide box reads as leave the position,
 // and an engine's （ there has ： beside it as its twin (the words decide,
@@ -496,8 +531,11 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       figures.cellsRead += wasRead;
     }
+    const std::vector<std::uint16_t> codes = runCodes(run);
+    for (std::size_t i = 0; i < run.size(); ++i)
+      if (reading.engineCodes[i] != 0)
+        weighSwallowedMark(reading.positions[i], run[i], codes, i, models.lexicon, marks);
     if (blobs.isBlob && blobs.distances) {
-      const std::vector<std::uint16_t> codes = runCodes(run);
       for (std::size_t i = 0; i < run.size(); ++i)
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }

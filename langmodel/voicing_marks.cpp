@@ -136,7 +136,7 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
   if (rings == 0 && strokes == 0) {
     // The widest stroke still thin: the largest whole width within the share.
     const int thinnest = static_cast<int>(std::floor(kThinStrokeShare * longest));
-    return strokeWidthAtMost(box, thinnest) ? CornerMark::None : CornerMark::Other;
+    return strokeWidthAtMost(box, thinnest) ? CornerMark::None : CornerMark::Swallowed;
   }
   if (rings == 1 && strokes == 0) return CornerMark::Ring;
   if (rings == 0 && piecesRingAround(box, pieces)) return CornerMark::BrokenRing;
@@ -194,6 +194,13 @@ std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark) {
   if (mark != CornerMark::Ring && mark != CornerMark::BrokenRing) return 0;
   const std::uint16_t half = halfVoicedOf(engineCode);
   return half == engineCode ? 0 : half;
+}
+
+std::uint16_t swallowedMarkTwin(std::uint16_t engineCode) {
+  const std::uint16_t half = halfVoicedOf(engineCode);
+  if (engineCode < kFirstKatakana || half == 0 || isPlainKana(engineCode)) return 0;
+  // The voiced form comes right before the half-voiced one.
+  return half == engineCode ? static_cast<std::uint16_t>(half - 1) : half;
 }
 
 }  // namespace quvel::langmodel

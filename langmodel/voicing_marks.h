@@ -33,6 +33,8 @@ enum class CornerMark {
   Ring,   // a small ring apart from the body (゜)
   Ticks,  // two small strokes apart from the body (゛)
   BrokenRing,  // the arcs of a ring broken by light print, around white
+  Swallowed,  // no ink apart from the body, whose strokes are too heavy to
+              // tell: a mark may be joined to it
   Other,  // other ink apart from the body, or the box cannot be judged
 };
 
@@ -56,5 +58,11 @@ bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, Corne
 // other reading or mark. Light print breaks the thin ring into arcs the
 // engine drops (パ read ハ) or takes for ゛ (パ read バ).
 std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark);
+
+// The other marked form of a katakana of the は row the engine read with a
+// mark (バ for パ, パ for バ); 0 for any other reading. Heavy print fills
+// ゜ to a blob joined to the body that looks as ゛ filled in
+// (CornerMark::Swallowed), so only the words can choose between the two.
+std::uint16_t swallowedMarkTwin(std::uint16_t engineCode);
 
 }  // namespace quvel::langmodel

@@ -110,4 +110,19 @@ bool WordLexicon::narrow(std::size_t& lo, std::size_t& hi, std::size_t depth, st
   return lo < hi;
 }
 
+std::size_t longestWordThrough(const WordLexicon& lexicon, std::span<const std::uint16_t> codes, std::size_t at) {
+  std::size_t longest = 0;
+  if (at >= codes.size() || lexicon.size() == 0) return 0;
+  const std::size_t reach = lexicon.longest();
+  for (std::size_t from = at + 1 > reach ? at + 1 - reach : 0; from <= at; ++from) {
+    std::size_t lo = 0, hi = lexicon.size();
+    for (std::size_t depth = 0; from + depth < codes.size() && depth < reach; ++depth) {
+      if (!lexicon.narrow(lo, hi, depth, codes[from + depth])) break;
+      // The range's first word is its shortest: whole when it ends here.
+      if (from + depth >= at && lexicon.length(lo) == depth + 1) longest = std::max(longest, depth + 1);
+    }
+  }
+  return longest;
+}
+
 }  // namespace quvel::langmodel

@@ -62,4 +62,9 @@ class WordLexicon {
   const std::uint8_t* codes_ = nullptr;
 };
 
+// The length of the longest word of `lexicon` that `codes` spell over
+// position `at` (starting at or before it, ending at or after it); 0 when
+// none does.
+std::size_t longestWordThrough(const WordLexicon& lexicon, std::span<const std::uint16_t> codes, std::size_t at);
+
 }  // namespace quvel::langmodel

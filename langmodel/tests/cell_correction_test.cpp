@@ -109,6 +109,16 @@ class CellCorrectionTest : public ::testing::Test {
     }
     return correct();
   }
+  // Corrects `engine`, whose third character's box reads `offers` and
+  // shows `mark` in its corner.
+  std::string readThirdWithMark(const char* engine, const char* offers, CornerMark mark) {
+    clearText();
+    addText(engine);
+    offer(3, offers, 700);
+    marks_ = [mark](const CellRect&) { return mark; };
+    correct();
+    return text();
+  }
   std::string text() const {
     std::string out;
     for (const TextCell& c : cells_) {
@@ -307,20 +317,29 @@ TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
   // beside the engine's ハ or バ (the ring's arcs dropped or read as ゛)
   // it offers パ, which the words then take; ticks keep バ.
   useModel({}, {"バック", "のバック", "バックの"});
-  const auto read = [&](const char* engine, const char* offers, CornerMark mark) {
-    clearText();
-    addText(engine);
-    offer(3, offers, 700);
-    marks_ = [mark](const CellRect&) { return mark; };
-    correct();
-    return text();
-  };
-  EXPECT_EQ(read("アンパックの", "パバハ", CornerMark::BrokenRing), sjis("アンパックの"));
-  EXPECT_EQ(read("アンパックの", "パバハ", CornerMark::Other), sjis("アンバックの"));
+  EXPECT_EQ(readThirdWithMark("アンパックの", "パバハ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(readThirdWithMark("アンパックの", "パバハ", CornerMark::Other), sjis("アンバックの"));
   useModel({}, {"パック", "のパック", "パックの"});
-  EXPECT_EQ(read("アンバックの", "バ", CornerMark::BrokenRing), sjis("アンパックの"));
-  EXPECT_EQ(read("アンハックの", "ハ", CornerMark::BrokenRing), sjis("アンパックの"));
-  EXPECT_EQ(read("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
+  EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(readThirdWithMark("アンハックの", "ハ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
+}
+
+TEST_F(CellCorrectionTest, LetsALexiconWordChooseTheMarkHeavyPrintSwallowed) {
+  // The model knows バック only; the lexicon spells アンパック. Where heavy
+  // strokes swallowed the mark, the engine's パ keeps its word against バ
+  // (which its box reads nearer); elsewhere the words of the model choose.
+  useModel({}, {"バック", "のバック", "バックの"}, {"アンパック"});
+  EXPECT_EQ(readThirdWithMark("アンパックの", "バパ", CornerMark::Swallowed), sjis("アンパックの"));
+  EXPECT_EQ(readThirdWithMark("アンパックの", "バパ", CornerMark::Other), sjis("アンバックの"));
+  // The engine's バ, its box offering nothing else: パ is offered where it
+  // spells the word, and the model, knowing パック too, takes it.
+  useModel({}, {"パック", "のパック", "パックの", "バック"}, {"アンパック"});
+  EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Swallowed), sjis("アンパックの"));
+  EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Other), sjis("アンバックの"));
+  // A word of four characters is too short to choose by.
+  useModel({}, {"パック", "のパック", "パックの", "バック"}, {"アンパッ"});
+  EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Swallowed), sjis("アンバックの"));
 }
 
 TEST_F(CellCorrectionTest, KeepsTheRingReadingOfABareCornerAgainstThePlainForm) {

@@ -103,6 +103,29 @@ TEST(WordLexicon, ReadsBackInOrderAndNarrowsByPrefix) {
   EXPECT_FALSE(lexicon.narrow(lo, hi, 0, codesOf("ア")[0]));
 }
 
+TEST(WordLexicon, FindsTheLongestWordOverAPosition) {
+  const std::vector<std::uint8_t> bytes =
+      wordLexiconBytes({codesOf("パック"), codesOf("アンパック"), codesOf("ダイアログ"), codesOf("ログ")});
+  WordLexicon lexicon;
+  std::string error;
+  ASSERT_TRUE(lexicon.parse(bytes, &error)) << error;
+  const struct {
+    const char* text;
+    std::size_t at, longest;
+  } cases[] = {
+      {"のアンパックを", 3, 5},  // the longer of two words over it
+      {"のアンパックを", 1, 5},  // at the word's first character
+      {"のアンパックを", 5, 5},  // and its last
+      {"のアンバックを", 3, 0},  // no word spelt over it
+      {"のアンパッ", 3, 0},      // a word cut off by the run's end
+      {"ダイアログの", 4, 5},    // a word that ends in another
+      {"ダイアログの", 6, 0},    // past the run
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(longestWordThrough(lexicon, codesOf(c.text), c.at), c.longest) << c.text << " at " << c.at;
+  EXPECT_EQ(longestWordThrough(WordLexicon{}, codesOf("パック"), 0), 0u);
+}
+
 TEST(WordLexicon, RefusesDamagedBytes) {
   const std::vector<std::uint8_t> sound = wordLexiconBytes({codesOf("ダイ"), codesOf("ログ")});
   const Damage cases[] = {

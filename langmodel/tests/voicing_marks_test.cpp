@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "langmodel/fixtures/drawn_page.h"
@@ -64,15 +65,19 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
     EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), g.mark) << g.rows[0];
   }
   // Heavy strokes may have swallowed the mark: no ink apart then tells
-  // nothing.
-  const std::vector<std::string> heavy = {
+  // that and nothing more; a blot apart from them decides nothing.
+  std::vector<std::string> heavy = {
       "..####........", "..####........", "..####........", "..####........", "..########....",
       "..####..####..", "..####........", "..####........", "..####........", "..####........",
       "..####........", "..####........",
   };
-  {
-    const DrawnPage page(heavy);
-    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), CornerMark::Other);
+  std::vector<std::string> blotted = heavy;
+  blotted[0] = "..####...###..";
+  blotted[1] = "..####...###..";
+  blotted[2] = "..####...###..";
+  for (const auto& [rows, mark] : {std::pair{heavy, CornerMark::Swallowed}, std::pair{blotted, CornerMark::Other}}) {
+    const DrawnPage page(rows);
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), mark) << rows[0];
   }
   // A box reaching out of the page, or too small to judge, decides nothing.
   const DrawnPage page(cornerGlyphs()[1].rows);
@@ -208,10 +213,21 @@ TEST(VoicingMarks, OffersTheRingsFormBesideAPlainOrVoicedReading) {
       {"バ", CornerMark::BrokenRing, "パ"}, {"ハ", CornerMark::BrokenRing, "パ"}, {"ふ", CornerMark::Ring, "ぷ"},
       {"パ", CornerMark::BrokenRing, ""},   {"バ", CornerMark::Ticks, ""},       {"ハ", CornerMark::Other, ""},
       {"ド", CornerMark::BrokenRing, ""},   {"ア", CornerMark::Ring, ""},
+      {"バ", CornerMark::Swallowed, ""},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint16_t> form = codesOf(c.ringForm);
     EXPECT_EQ(ringFormOf(codesOf(c.engine)[0], c.mark), form.empty() ? 0 : form[0]) << c.engine;
+  }
+}
+
+TEST(VoicingMarks, PairsTheMarkedKatakanaOfTheHaRowForASwallowedMark) {
+  // Plain kana, hiragana and other rows have no such pair.
+  const std::pair<const char*, const char*> cases[] = {{"バ", "パ"}, {"パ", "バ"}, {"ボ", "ポ"}, {"ペ", "ベ"},
+                                                       {"ハ", ""},   {"ば", ""},   {"ド", ""},   {"ア", ""}};
+  for (const auto& [engine, twin] : cases) {
+    const std::vector<std::uint16_t> form = codesOf(twin);
+    EXPECT_EQ(swallowedMarkTwin(codesOf(engine)[0]), form.empty() ? 0 : form[0]) << engine;
   }
 }
 
