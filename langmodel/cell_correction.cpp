@@ -62,6 +62,7 @@ constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
 constexpr std::uint16_t kHorizontalBar = 0x815C;  // ―
 constexpr std::uint16_t kOpenSquare = 0x816D, kCloseSquare = 0x816E;  // ［ ］
 constexpr std::uint16_t kFirstHiragana = 0x829F, kLastHiragana = 0x82F1;  // ぁ .. ん
+constexpr std::uint16_t kLastKana = 0x8396;  // ヶ, the last katakana
 constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;  // ０ .. ｚ
 // How many cells either side of a Greek or Cyrillic letter are looked at
 // for another letter of its script.
@@ -250,7 +251,6 @@ bool footnoteBracket(const std::vector<RunCell>& run, std::size_t at) {
 // How many cells either side of a box are looked at for the kana and
 // kanji of its line.
 constexpr std::size_t kLineReach = 3;
-constexpr std::uint16_t kFirstKana = 0x829F, kLastKana = 0x8396;  // ぁ .. ヶ
 
 // The rows of the full-size kana and kanji (their longer side at least
 // kSmallRatio of the standard size) within kLineReach cells of run[at]
@@ -263,7 +263,7 @@ std::optional<LineSpan> lineSpanAround(const std::vector<RunCell>& run, std::siz
   const std::size_t to = std::min(run.size(), at + kLineReach + 1);
   for (std::size_t i = from; i < to; ++i) {
     const RunCell& c = run[i];
-    const bool japanese = c.code >= kFirstKanji || (c.code >= kFirstKana && c.code <= kLastKana);
+    const bool japanese = c.code >= kFirstKanji || (c.code >= kFirstHiragana && c.code <= kLastKana);
     if (i == at || c.rect == nullptr || !japanese) continue;
     const CellRect& r = *c.rect;
     if (r.y2 < box.y1 || r.y1 > box.y2 || longerSide(r) < kSmallRatio * size.standard) continue;
