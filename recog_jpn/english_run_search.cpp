@@ -78,8 +78,11 @@ int countOf(const Recg* first, const Recg* last) {
 // as it would in the full comparison, so a run refused here is left as
 // the full comparison would leave it, and one that would be taken is
 // compared again on the full reading (whose alternatives go with it) with
-// the same outcome. Anything else (a failed or missing reading, a box
-// without a candidate) is not decided here.
+// the same outcome; that reading of the same picture right after this one
+// is decoded from the line network's outputs of this one (Tesseract keeps
+// its last line's), so a run taken costs its network once. Anything else
+// (a failed or missing reading, a box without a candidate) is not decided
+// here.
 bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_INFO* image, const Run& run,
                           std::int16_t threshold) {
   const EnglishReaders& readers = englishReaders();

@@ -49,6 +49,10 @@ enum class PictureLayout { Line, Character };
 // beside the best path and from passes after it, which do not change it).
 // A letter whose own reading is empty keeps one choice of code 0 there, so
 // that the caller sees a letter whose codes only the alternatives give.
+// Tesseract keeps its line network's inputs and outputs of the last line
+// it read (scripts/tesseract-patches/line-network-outputs-kept.patch): the
+// same picture read again with the alternatives after a reading without
+// them runs its layout and decoding again, not the network.
 enum class LetterAlternatives { Kept, LeftOut };
 
 // Whether a poorly read line is read a second time on its inverted picture

@@ -654,6 +654,42 @@ TEST_F(RenderedWords, AWordReadAgainIsAnsweredWithoutTesseractInItsOwnPlace) {
   for (Recg*& r : readings) freeRecgList(&r);
 }
 
+// A line read with its letters' alternatives right after a reading without
+// them is decoded from the line network's outputs of that reading: it
+// reads as a fresh reader reads it, letter for letter, with every
+// alternative and confidence. Another line read in between, and a line
+// read after another, read as fresh ones too (a line of its own and
+// a thinned copy of the same line, whose prepared images differ).
+TEST_F(RenderedWords, ALineReadAgainWithItsAlternativesReadsAsAFreshReading) {
+  Rect ink;
+  const BitImage bits = render("Debian 12 kernel", &ink);
+  const CPICT_INFO page = dictbuild::bitPicture(bits);
+  const BoxPicture line = cutBoxPicture(page, ink, false);
+  const BoxPicture other = cutBoxPicture(page, ink, false, PictureStrokes::Thinned);
+  const auto fresh = [](const BoxPicture& picture) {
+    TessReader reader;
+    return reader.open(tessdataFolderOr(""), "eng") ? reader.read(picture, PictureLayout::Line)
+                                                    : std::vector<ReadWord>{};
+  };
+  const std::vector<ReadWord> freshLine = fresh(line), freshOther = fresh(other);
+  ASSERT_FALSE(freshLine.empty());
+  ASSERT_FALSE(sameWords(freshLine, freshOther));
+
+  TessReader reader;
+  ASSERT_TRUE(reader.open(tessdataFolderOr(""), "eng"));
+  const std::vector<ReadWord> ownLetters = reader.read(line, PictureLayout::Line, LetterAlternatives::LeftOut);
+  ASSERT_FALSE(ownLetters.empty());
+  EXPECT_TRUE(sameWords(reader.read(line, PictureLayout::Line), freshLine));
+  EXPECT_TRUE(sameWords(reader.read(other, PictureLayout::Line), freshOther));
+  (void)reader.read(line, PictureLayout::Line, LetterAlternatives::LeftOut);  // answered by the memo
+  (void)reader.read(other, PictureLayout::Line, LetterAlternatives::LeftOut);
+  reader.close();
+  ASSERT_TRUE(reader.open(tessdataFolderOr(""), "eng"));
+  (void)reader.read(other, PictureLayout::Line, LetterAlternatives::LeftOut);
+  EXPECT_TRUE(sameWords(reader.read(line, PictureLayout::Line), freshLine));
+  EXPECT_EQ(reader.tesseractReads(), 2u);
+}
+
 TEST_F(RenderedWords, ARotatedRunIsTurnedBackAndMarked) {
   Rect ink;
   BitImage flat = render("Linux", &ink);
