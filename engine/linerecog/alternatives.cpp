@@ -88,9 +88,12 @@ bool nextWindow(Recg* anchor, const Recg* runEnd, Window& w) {
   return true;
 }
 
-// Enumerates the window's patterns; *done is set when only the pattern
-// without joins is valid (the run gets nothing more).
-int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span, bool* done) {
+// Enumerates the window's patterns. A window where only the pattern
+// without joins is valid (boxes each too wide to join a neighbour) adds
+// nothing, and the run goes on with the next window: a long run of
+// character-sized boxes may still hold the strokes of one kana that
+// swollen print set apart further on.
+int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span) {
   const std::uint32_t count = 1U << w.junctions;
   quvel::alloc::AllocArray<std::uint8_t> valid;
   if (!valid.allocate(count)) return kAlternativeNoMemory;
@@ -99,8 +102,7 @@ int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int spa
     valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, axis, span) ? 1 : 0;
     validCount += valid[p];
   }
-  *done = validCount <= 1;
-  if (*done) return 1;
+  if (validCount <= 1) return 1;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (valid[p] == 0) continue;
     if (const int r = addAlternativesAlong(anchor, w.end, p, w.junctions, axis); r < 1) return r;
@@ -114,9 +116,8 @@ int runWindows(Recg* anchor, const Recg* runEnd, const LineAxis& axis, int span)
   for (Recg* r = anchor;;) {
     Window w;
     if (!nextWindow(r, runEnd, w)) return 1;
-    bool done = false;
-    if (const int res = enumerateWindow(r, w, axis, span, &done); res < 1) return res;
-    if (done || w.last) return 1;
+    if (const int res = enumerateWindow(r, w, axis, span); res < 1) return res;
+    if (w.last) return 1;
     // The next window reaches back while groups across the bound may fit.
     Recg* first = w.boxes[0];
     r = w.boxes[kWindowBoxes - 1];

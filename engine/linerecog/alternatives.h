@@ -21,9 +21,11 @@
 // Builds and recognises the alternatives of the line's runs of plain boxes
 // (kind -1) between marked boxes: a lone plain box gets kind 20, every 21st
 // box of a long run kind 30; runs are enumerated in windows of at most
-// seven boxes, grouping boxes that span at most 150 % of stdWidth. Chains
-// built by an earlier run of the stage are freed first. Returns 1, kNoMemory
-// (the chains built so far stay) or a recogniser failure.
+// seven boxes, grouping boxes that span at most 150 % of stdWidth (a
+// window that can group nothing leaves the rest of its run to the next
+// windows). Chains built by an earlier run of the stage are freed first.
+// Returns 1, kNoMemory (the chains built so far stay) or a recogniser
+// failure.
 int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The vertical twin: along y, grouping boxes that span at most V14 of

@@ -148,6 +148,20 @@ TEST(BuildAlternatives, LongRunWindowsReachBackOverTheirBound) {
   EXPECT_EQ(chainRects(boxAt(run.line, 6)).size(), 2u);
 }
 
+TEST(BuildAlternatives, WindowWithoutGroupingLeavesTheRestOfTheRunOpen) {
+  // Eight boxes of 32 pixels 8 apart fill the first window and no two of
+  // them fit in 60 pixels; the two strokes after them (one kana whose
+  // strokes swollen print set apart) still get their join.
+  std::vector<BoxSpec> boxes = boxRow(8, 32, 8, 1500);
+  boxes.push_back({{330, 0, 344, 39}, kKan, 1500});
+  boxes.push_back({{348, 0, 362, 39}, kKan, 1500});
+  const StageCase c{"", boxes, {{{330, 0, 362, 39}, kKan, 900}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(boxAt(run.line, i)->alternatives, nullptr) << i;
+  EXPECT_EQ(chainRects(boxAt(run.line, 8)), (std::vector<quvel::Rect>{{330, 0, 362, 39}}));
+}
+
 TEST(RemakeBaseList, JoinsBoxesByPattern) {
   struct Case {
     std::uint32_t pattern;
