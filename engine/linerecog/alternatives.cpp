@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kRunCap = 21;              // every 21st box of a run is accepted as it is
+constexpr int kCapLengthPercent = 75;    // ... or the first after it this long of the standard size
 constexpr int kWindowBoxes = 7;          // boxes of a window that is not a run's last
 constexpr int kAnchorStepsBack = 5;      // how far the next window may reach back
 constexpr int kPoorAlternative = 1700;   // alternatives reading above this may be dropped
@@ -131,12 +132,22 @@ void freePlainChains(Recg* head) {
   }
 }
 
-void capLongRuns(Recg* head) {
+// Whether a box spans at least kCapLengthPercent of the line's standard
+// size along the line: a whole character, which no join of the path choice
+// needs. A narrower box may be the stroke of a kana cut from its other
+// stroke (the left of い, the ノ of パ), which must stay free to join.
+bool isCharacterLong(const Recg& b, const TextLine& line, const LineAxis& axis) {
+  return axis.length(b) * 100 >= axis.standardLength(line) * kCapLengthPercent;
+}
+
+// Every run of more than kRunCap - 1 plain boxes is cut by accepting its
+// kRunCap-th box as it is, or the first character-long box after it.
+void capLongRuns(Recg* head, const TextLine& line, const LineAxis& axis) {
   int count = 0;
   for (Recg* b = head->next; b != head; b = b->next) {
     if (b->segKind != kSegPlain) {
       count = 0;
-    } else if (++count == kRunCap) {
+    } else if (++count >= kRunCap && isCharacterLong(*b, line, axis)) {
       b->segKind = kSegNarrowAccepted;
       count = 0;
     }
@@ -219,7 +230,7 @@ int buildAlternativesAlong(const RecognitionPort& recognition, TextLine* line, c
   Recg* head = line->recg;
   resetHighKinds(head);
   freePlainChains(head);
-  capLongRuns(head);
+  capLongRuns(head, *line, axis);
   Recg* anchor = head;
   for (Recg* x = head->next; x != head; x = x->next) {
     const bool marked = !isPlainBox(*x);

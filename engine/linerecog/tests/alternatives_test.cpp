@@ -57,6 +57,22 @@ TEST(BuildAlternatives, MarksRunsThatOfferNoGrouping) {
   }
 }
 
+TEST(BuildAlternatives, LongRunIsCutAtACharacterLongBox) {
+  // 23 boxes of 32 pixels 8 apart, the 21st only 15 wide: a stroke that
+  // may join its neighbour stays plain, and the next box is accepted.
+  std::vector<BoxSpec> boxes = boxRow(23, 32, 8, 1500);
+  boxes[20].rect.x2 = boxes[20].rect.x1 + 14;
+  std::vector<quvel::Rect> rects;
+  for (const BoxSpec& b : boxes) rects.push_back(b.rect);
+  std::vector<std::int16_t> kinds(23, -1);
+  kinds[21] = 30;
+  kinds[22] = 20;
+  const StageCase c{"", boxes, {}, rects, kinds};
+  StageRun run(c);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
+  run.expectResult(c);
+}
+
 TEST(BuildAlternatives, HangsEachGroupOnceOnItsFirstBox) {
   // 15-pixel boxes 3 apart: pairs span 33, triples 51, four boxes 69 (> 60).
   const StageCase c{"", boxRow(4, 15, 3, 1000),
