@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kRunCap = 21;              // every 21st box of a run is accepted as it is
+constexpr int kCapLengthPercent = 75;    // ... or the first after it this long of the standard size
 constexpr int kWindowBoxes = 7;          // boxes of a window that is not a run's last
 constexpr int kAnchorStepsBack = 5;      // how far the next window may reach back
 constexpr int kPoorAlternative = 1700;   // alternatives reading above this may be dropped
@@ -88,9 +89,12 @@ bool nextWindow(Recg* anchor, const Recg* runEnd, Window& w) {
   return true;
 }
 
-// Enumerates the window's patterns; *done is set when only the pattern
-// without joins is valid (the run gets nothing more).
-int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span, bool* done) {
+// Enumerates the window's patterns. A window where only the pattern
+// without joins is valid (boxes each too wide to join a neighbour) adds
+// nothing, and the run goes on with the next window: a long run of
+// character-sized boxes may still hold the strokes of one kana that
+// swollen print set apart further on.
+int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span) {
   const std::uint32_t count = 1U << w.junctions;
   quvel::alloc::AllocArray<std::uint8_t> valid;
   if (!valid.allocate(count)) return kAlternativeNoMemory;
@@ -99,8 +103,7 @@ int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int spa
     valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, axis, span) ? 1 : 0;
     validCount += valid[p];
   }
-  *done = validCount <= 1;
-  if (*done) return 1;
+  if (validCount <= 1) return 1;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (valid[p] == 0) continue;
     if (const int r = addAlternativesAlong(anchor, w.end, p, w.junctions, axis); r < 1) return r;
@@ -114,9 +117,8 @@ int runWindows(Recg* anchor, const Recg* runEnd, const LineAxis& axis, int span)
   for (Recg* r = anchor;;) {
     Window w;
     if (!nextWindow(r, runEnd, w)) return 1;
-    bool done = false;
-    if (const int res = enumerateWindow(r, w, axis, span, &done); res < 1) return res;
-    if (done || w.last) return 1;
+    if (const int res = enumerateWindow(r, w, axis, span); res < 1) return res;
+    if (w.last) return 1;
     // The next window reaches back while groups across the bound may fit.
     Recg* first = w.boxes[0];
     r = w.boxes[kWindowBoxes - 1];
@@ -130,12 +132,22 @@ void freePlainChains(Recg* head) {
   }
 }
 
-void capLongRuns(Recg* head) {
+// Whether a box spans at least kCapLengthPercent of the line's standard
+// size along the line: a whole character, which no join of the path choice
+// needs. A narrower box may be the stroke of a kana cut from its other
+// stroke (the left of い, the ノ of パ), which must stay free to join.
+bool isCharacterLong(const Recg& b, const TextLine& line, const LineAxis& axis) {
+  return axis.length(b) * 100 >= axis.standardLength(line) * kCapLengthPercent;
+}
+
+// Every run of more than kRunCap - 1 plain boxes is cut by accepting its
+// kRunCap-th box as it is, or the first character-long box after it.
+void capLongRuns(Recg* head, const TextLine& line, const LineAxis& axis) {
   int count = 0;
   for (Recg* b = head->next; b != head; b = b->next) {
     if (b->segKind != kSegPlain) {
       count = 0;
-    } else if (++count == kRunCap) {
+    } else if (++count >= kRunCap && isCharacterLong(*b, line, axis)) {
       b->segKind = kSegNarrowAccepted;
       count = 0;
     }
@@ -218,7 +230,7 @@ int buildAlternativesAlong(const RecognitionPort& recognition, TextLine* line, c
   Recg* head = line->recg;
   resetHighKinds(head);
   freePlainChains(head);
-  capLongRuns(head);
+  capLongRuns(head, *line, axis);
   Recg* anchor = head;
   for (Recg* x = head->next; x != head; x = x->next) {
     const bool marked = !isPlainBox(*x);

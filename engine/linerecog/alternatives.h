@@ -19,11 +19,15 @@
 #include "platform/imageio/cpict_info.h"
 
 // Builds and recognises the alternatives of the line's runs of plain boxes
-// (kind -1) between marked boxes: a lone plain box gets kind 20, every 21st
-// box of a long run kind 30; runs are enumerated in windows of at most
-// seven boxes, grouping boxes that span at most 150 % of stdWidth. Chains
-// built by an earlier run of the stage are freed first. Returns 1, kNoMemory
-// (the chains built so far stay) or a recogniser failure.
+// (kind -1) between marked boxes: a lone plain box gets kind 20; a long run
+// is cut by giving kind 30 to its 21st box, or to the first box after it
+// that spans at least 75 % of the standard size along the line (a narrower
+// one may be a stroke that belongs to its neighbour); runs are enumerated
+// in windows of at most seven boxes, grouping boxes that span at most
+// 150 % of stdWidth (a window that can group nothing leaves the rest of its
+// run to the next windows). Chains built by an earlier run of the stage are
+// freed first. Returns 1, kNoMemory (the chains built so far stay) or a
+// recogniser failure.
 int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The vertical twin: along y, grouping boxes that span at most V14 of

@@ -57,6 +57,22 @@ TEST(BuildAlternatives, MarksRunsThatOfferNoGrouping) {
   }
 }
 
+TEST(BuildAlternatives, LongRunIsCutAtACharacterLongBox) {
+  // 23 boxes of 32 pixels 8 apart, the 21st only 15 wide: a stroke that
+  // may join its neighbour stays plain, and the next box is accepted.
+  std::vector<BoxSpec> boxes = boxRow(23, 32, 8, 1500);
+  boxes[20].rect.x2 = boxes[20].rect.x1 + 14;
+  std::vector<quvel::Rect> rects;
+  for (const BoxSpec& b : boxes) rects.push_back(b.rect);
+  std::vector<std::int16_t> kinds(23, -1);
+  kinds[21] = 30;
+  kinds[22] = 20;
+  const StageCase c{"", boxes, {}, rects, kinds};
+  StageRun run(c);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
+  run.expectResult(c);
+}
+
 TEST(BuildAlternatives, HangsEachGroupOnceOnItsFirstBox) {
   // 15-pixel boxes 3 apart: pairs span 33, triples 51, four boxes 69 (> 60).
   const StageCase c{"", boxRow(4, 15, 3, 1000),
@@ -146,6 +162,20 @@ TEST(BuildAlternatives, LongRunWindowsReachBackOverTheirBound) {
   // A rebuild frees the chains of the first and starts again.
   ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
   EXPECT_EQ(chainRects(boxAt(run.line, 6)).size(), 2u);
+}
+
+TEST(BuildAlternatives, WindowWithoutGroupingLeavesTheRestOfTheRunOpen) {
+  // Eight boxes of 32 pixels 8 apart fill the first window and no two of
+  // them fit in 60 pixels; the two strokes after them (one kana whose
+  // strokes swollen print set apart) still get their join.
+  std::vector<BoxSpec> boxes = boxRow(8, 32, 8, 1500);
+  boxes.push_back({{330, 0, 344, 39}, kKan, 1500});
+  boxes.push_back({{348, 0, 362, 39}, kKan, 1500});
+  const StageCase c{"", boxes, {{{330, 0, 362, 39}, kKan, 900}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(boxAt(run.line, i)->alternatives, nullptr) << i;
+  EXPECT_EQ(chainRects(boxAt(run.line, 8)), (std::vector<quvel::Rect>{{330, 0, 362, 39}}));
 }
 
 TEST(RemakeBaseList, JoinsBoxesByPattern) {
