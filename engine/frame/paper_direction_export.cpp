@@ -30,9 +30,10 @@ int AutoRotatePaper() {
   int r = 0;
   {
     const EngineModeKeeper coarseOnly(kEngineCoarse);
-    // A page of doubled rows (a standard-mode fax) is turned by half only on
-    // a clear lead: its broken print reads alike both ways up.
-    const HalfTurnLead lead = imageSetupState().doubledRows ? kDoubledRowHalfTurnLead : kAnyHalfTurn;
+    // A page is turned by half only on a lead of the turned tallies, a page
+    // of doubled rows (a standard-mode fax) on a clearer one: its broken
+    // print reads alike both ways up.
+    const HalfTurnLead lead = imageSetupState().doubledRows ? kDoubledRowHalfTurnLead : kHalfTurnLead;
     r = autoRotatePaperImageWithLead(frameRecognisers(), page, 0, &angle, lead);
   }
   return r == kPaperDriverUndecided || r == kPaperDriverFailed ? -1 : angle;

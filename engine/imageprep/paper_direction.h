@@ -97,6 +97,12 @@ struct HalfTurnLead {
 inline constexpr HalfTurnLead kAnyHalfTurn{};
 // The lead asked on a page of doubled rows (a standard-mode fax).
 inline constexpr HalfTurnLead kDoubledRowHalfTurnLead{140, 220};
+// The lead asked on every other page. Print that blur and swelling closed
+// up reads about as badly upside down as upright, so its tallies tie; an
+// upright page of print that reads shows a half turn under half of
+// upright's accepted readings, and a page that lies upside down shows
+// several times upright's.
+inline constexpr HalfTurnLead kHalfTurnLead{130, 150};
 
 // What a quarter turn must show against upright before the page-wide vote
 // takes it: its accepted and its best readings as a share (percent) of

@@ -212,6 +212,26 @@ TEST(HalfTurnLeadTest, AHalfTurnNeedsEitherShareOfUprightsTallies) {
   }
 }
 
+TEST(HalfTurnLeadTest, AnyPageAsksALeadOfTheHalfTurn) {
+  struct Case {
+    std::int32_t acceptedUpright, acceptedTurned, bestUpright, bestTurned;
+    bool leads;
+  };
+  // Swollen, blurred print that ties both ways up, upright pages, and the
+  // leads of a page that lies upside down.
+  const Case cases[] = {
+      {18, 18, 10, 12, false},  // 100 % and 120 %: a tie
+      {50, 16, 44, 0, false},   // upright leads
+      {10, 13, 8, 9, true},     // accepted share reached exactly (130 %)
+      {12, 11, 4, 6, true},     // best share reached exactly (150 %)
+      {16, 55, 2, 44, true},    // a clean page upside down
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(halfTurnLeads(kHalfTurnLead, c.acceptedUpright, c.acceptedTurned, c.bestUpright, c.bestTurned), c.leads)
+        << c.acceptedUpright << " " << c.acceptedTurned << " " << c.bestUpright << " " << c.bestTurned;
+  }
+}
+
 TEST(QuarterTurnLeadTest, AQuarterTurnNeedsBothSharesOfUprightsTallies) {
   struct Case {
     std::int32_t acceptedUpright, acceptedTurned, bestUpright, bestTurned;
