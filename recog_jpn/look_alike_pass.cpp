@@ -38,7 +38,7 @@ constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, k
 constexpr std::uint16_t kAsterisk = 0x8196, kBlackStar = 0x819A, kHiraShi = 0x82B5;
 constexpr std::uint16_t kBoxCross = 0x84A9, kBoxHeavyCross = 0x84B4, kBoxCrossHeavyAcross = 0x84B9;
 constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, kBoxUpright = 0x84A0;
-constexpr std::uint16_t kBoxHeavyUpright = 0x84AB;
+constexpr std::uint16_t kBoxHeavyUpright = 0x84AB, kRadicalMu = 0x99D1;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -435,8 +435,26 @@ constexpr float kAsteriskLargest = 0.7f;
 bool smallerThanCell(const Around& a, float share) { return a.w < share * a.lineW && a.h < share * a.lineH; }
 bool squarish(const Around& a) { return a.w < 2 * a.h && a.h < 2 * a.w; }
 
+// Mincho's 一 of light print: its hairline broke off and only the scale
+// at its right end is left, a dot at the middle of the line that stands
+// close before the next kana or kanji with most of an empty cell before
+// it (after a kana, a kanji, 、 or 。). A ・ stands centred in a cell of its
+// own. Shares of the standard width.
+constexpr float kStrokeEndEmptyBefore = 0.6f;
+constexpr float kStrokeEndNearAfter = 0.2f;
+constexpr float kStrokeEndLargest = 0.3f;
+bool oneStrokeEnd(const Around& a) {
+  if (!a.horizontal || a.prevBox == nullptr || a.nextBox == nullptr || a.zone != 1) return false;
+  const auto japanese = [](std::uint16_t x) { return isJapaneseCode(x) || x == kIdeoComma || x == kIdeoStop; };
+  if (!japanese(a.prev) || !isJapaneseCode(a.next)) return false;
+  if (a.w > kStrokeEndLargest * a.lineW || a.h > kStrokeEndLargest * a.lineH) return false;
+  const int before = a.box->x1 - a.prevBox->x2 - 1, after = a.nextBox->x1 - a.box->x2 - 1;
+  return before >= kStrokeEndEmptyBefore * a.lineW && after <= kStrokeEndNearAfter * a.lineW;
+}
+
 std::uint16_t symbolRules(const Around& a) {
   switch (a.code) {
+    case kMiddleDot: return oneStrokeEnd(a) ? kCodeKanjiOne : 0;
     case c::kBoxCross:
     case c::kBoxHeavyCross:
     case c::kBoxCrossHeavyAcross:
@@ -462,6 +480,9 @@ std::uint16_t symbolRules(const Around& a) {
     case c::kGreater: return !a.either(latinOrDigit) ? c::kCloseAngle : 0;
     case c::kLess: return a.both([](std::uint16_t x) { return isKanjiCode(x) || isKanaCode(x); }) ? c::kHiraKu : 0;
     case c::kTriangle: return a.either(kata) ? c::kKataMu : 0;
+    // The radical 厶 is ム's shape and stands in no word of body text:
+    // beside katakana or ー it is the kana (ラム, ーム of light print).
+    case c::kRadicalMu: return a.either(kataLike) ? c::kKataMu : 0;
     case c::kCup: return a.either(latin) ? (a.h > 3 * a.lineH / 4 ? capital('U') : small('u')) : 0;
     case c::kIntegral: return !a.horizontal && a.w < a.h ? kWave : 0;
     default: return 0;

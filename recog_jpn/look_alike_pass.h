@@ -6,7 +6,9 @@
 // the gaps to its neighbours, or its ink (an unbroken upright bar among
 // the Latin letters of a vertical line is a letter in the middle of the
 // line and ＿ along its left edge, not a hyphen; one that follows on from a
-// hiragana or a kanji before a hiragana is a し that lost its hook).
+// hiragana or a kanji before a hiragana is a し that lost its hook; a ・
+// at the right end of an empty cell is what light print left of mincho's
+// 一).
 
 #include <cstdint>
 

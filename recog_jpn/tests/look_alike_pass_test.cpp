@@ -33,6 +33,7 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       {U"１Ｏ２", 1, U'０'},  {U"二○三", 1, U'〇'},  {U"Ａ０Ｂ", 1, U'Ｏ'},  {U"あへア", 1, U'ヘ'},
       {U"２ｌ３", 1, U'１'},  {U"ｌカ月", 0, U'１'},  {U"漢一字", 1, U'一'},  {U"カー字", 1, U'ー'},
       {U"漢－字", 1, U'一'},  {U"アーイ", 1, U'ー'},  {U"１－２", 1, U'－'},  {U"漢＜字", 1, U'く'},  {U"１Ｗ２", 1, U'×'},  {U"ア△イ", 1, U'ム'},
+      {U"ラ厶と", 1, U'ム'},  {U"ー厶の", 1, U'ム'},  {U"漢厶字", 1, U'厶'},
       {U"グうム", 1, U'ラ'},  {U"。うイ", 1, U'ラ'},  {U"とうイ", 1, U'う'},  {U"扱うフ", 1, U'う'},
       {U"ｐаｃ", 1, U'ａ'},  {U"漢Ρ字", 1, U'Ｐ'},  {U"ｂуｔ", 1, U'ｙ'},  {U"ΑΒΓ", 1, U'Β'},
       {U"дом", 1, U'о'},     {U"ＮЕА", 1, U'Ｅ'},  {U"АЕＮ", 0, U'Ａ'},  {U"ま寸。", 1, U'す'},  {U"寸る", 0, U'す'},  {U"の寸法", 1, U'寸'},
@@ -278,6 +279,30 @@ TEST_F(LookAlikePass, CrossesAndStarsSmallerThanTheirCell) {
     clearChosen();
     std::vector<Recg*> boxes = chosen(std::u32string{U'漢', c.read, U'字'});
     place(boxes[1], kPitch, 2, kPitch + c.size - 1, 2 + c.size - 1);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
+// A dot at the middle of a horizontal line, 8 pixels wide: where it
+// stands at the right of an empty cell, close before a kana or kanji, it
+// is what light print left of mincho's 一 (its scale); centred in its cell
+// (or before a Latin letter) it stays ・.
+TEST_F(LookAlikePass, DotAtTheEndOfAnEmptyCellIsTheScaleOfOne) {
+  struct Case {
+    std::u32string text;
+    int dotLeft;  // the dot's left edge within its cell
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"も・緒", 32, U'一'}, {U"、・回", 32, U'一'}, {U"ア・イ", 16, U'・'},
+      {U"も・緒", 16, U'・'}, {U"も・ａ", 32, U'・'}, {U"Ａ・緒", 32, U'・'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch + c.dotLeft, 16, kPitch + c.dotLeft + 7, 23);
     ASSERT_EQ(lookAlike(), 1);
     EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
   }
