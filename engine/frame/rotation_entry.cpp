@@ -3,7 +3,9 @@
 
 #include "engine/frame/rotation_entry.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/frame/layout_history.h"
 #include "engine/frame/page_context.h"
@@ -52,12 +54,17 @@ CPICT_INFO* measuringImage() {
   return s.closedImage[0].pixels != nullptr ? &s.closedImage[0] : &s.layoutImage[0];
 }
 
+// The page images, in the order every whole-page step takes them.
+std::array<CPICT_INFO*, 4> pageImages() {
+  PageState& s = pageState();
+  return {&s.layoutImage[0], &s.colorImage[0], &s.gimg0[0], &s.closedImage[0]};
+}
+
 // Runs `step` on each page image with pixels, in order; stops at the first
 // result other than kImgOk (kFailed).
 template <class Step>
 int forEachPageImage(Step step) {
-  PageState& s = pageState();
-  for (CPICT_INFO* p : {&s.layoutImage[0], &s.colorImage[0], &s.gimg0[0], &s.closedImage[0]}) {
+  for (CPICT_INFO* p : pageImages()) {
     if (p->pixels != nullptr && step(*p) != kImgOk) return kFailed;
   }
   return kDone;
@@ -145,11 +152,53 @@ int quarterTurn(std::int16_t type, CPICT_INFO* image, double* angle) {
   return finish();
 }
 
+// The same pixels come of turning `a` and `b` alike: a turn reads the
+// pixels, their geometry and their depth alone. Pictures with a colour
+// table are not compared.
+bool turnsAlike(const CPICT_INFO& a, const CPICT_INFO& b) {
+  if (a.pixels == nullptr || b.pixels == nullptr || a.colorTable != nullptr || b.colorTable != nullptr ||
+      a.colorCount != 0 || b.colorCount != 0) {
+    return false;
+  }
+  if (a.width != b.width || a.height != b.height || a.bytesPerRow != b.bytesPerRow || a.bitsPerPixel != b.bitsPerPixel) {
+    return false;
+  }
+  return std::memcmp(a.pixels, b.pixels, std::size_t(a.bytesPerRow) * std::size_t(a.height)) == 0;
+}
+
+// Puts a copy of the pixels of `turned` in the place of `picture`'s, which
+// keeps its other fields (resolutions, file settings) as its own turn would.
+// kImgOk or the image layer's failing code (the picture unchanged).
+short takeTurnedPixels(CPICT_INFO& picture, const CPICT_INFO& turned) {
+  CPICT_INFO fresh = picture;
+  fresh.pixels = nullptr;
+  fresh.width = turned.width;
+  fresh.height = turned.height;
+  fresh.bytesPerRow = turned.bytesPerRow;
+  const short r = CreateNewImageToCPictInfo(&fresh);
+  if (r != kImgOk) return r;
+  std::memcpy(fresh.pixels, turned.pixels, std::size_t(turned.bytesPerRow) * std::size_t(turned.height));
+  ClearCPictInfo(&picture);
+  picture = fresh;
+  return kImgOk;
+}
+
 // The caller's picture and every page image turned by `angle` on enlarged
-// canvases.
+// canvases. A page image that holds the caller's picture (the binary page of
+// a 1-bit file, before anything cleaned it) takes a copy of its turn instead
+// of being turned again.
 int rotateWholePage(CPICT_INFO* image, double angle) {
+  const std::array<CPICT_INFO*, 4> pages = pageImages();
+  std::array<bool, 4> alike{};
+  for (std::size_t i = 0; i < pages.size(); ++i) alike[i] = turnsAlike(*pages[i], *image);
   if (extendRotation(*image, angle, 1) != kImgOk) return kFailed;
-  if (rotatePageImages(1, angle) != kDone) return kEngineNoMemory;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    CPICT_INFO& page = *pages[i];
+    if (page.pixels == nullptr) continue;
+    const short r = alike[i] ? takeTurnedPixels(page, *image) : extendRotation(page, angle, 1);
+    if (r != kImgOk) return kEngineNoMemory;
+  }
+  if (renewAfterWholePageChange() != kDone) return kEngineNoMemory;
   return finish();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/bit_row_words.h"
 #include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
@@ -52,6 +53,27 @@ std::int64_t stepsOnSameInteger(std::int64_t pos, std::int64_t step, std::int64_
   return std::min(n, cap);
 }
 
+// Copies n 1-bit pixels from pixel sx of the row `src` (`srcBytes` bytes) to
+// pixel dx of the row `dst` (`dstBytes` bytes), as copyBits does: up to 56 at
+// a time through one 64-bit word of each row while eight bytes from the
+// pixels' bytes lie inside both rows, the rest through copyBits. A turned
+// page's runs are a few dozen pixels long at a slight angle, and copyBits
+// takes their ends a pixel at a time.
+void copyRowBits(std::uint8_t* dst, std::int32_t dstBytes, std::int32_t dx, const std::uint8_t* src,
+                 std::int32_t srcBytes, std::int32_t sx, std::int32_t n) {
+  constexpr std::int32_t kChunk = 56;  // whole in a word whatever the pixels' places in their bytes
+  while (n > 0 && (sx >> 3) + 8 <= srcBytes && (dx >> 3) + 8 <= dstBytes) {
+    const std::int32_t c = std::min(n, kChunk);
+    const std::uint64_t bits = quvel::loadBitRowWord(src + (sx >> 3), 8) << (sx & 7);
+    const std::uint64_t mask = (~std::uint64_t{0} << (64 - c)) >> (dx & 7);
+    std::uint8_t* to = dst + (dx >> 3);
+    const std::uint64_t word = quvel::loadBitRowWord(to, 8);
+    quvel::storeBitRowWord((word & ~mask) | ((bits >> (dx & 7)) & mask), to, 8);
+    sx += c, dx += c, n -= c;
+  }
+  if (n > 0) copyBits(dst, dx, src, sx, n);
+}
+
 // One output row of a 1-bit picture: the pixels of columns [first, last),
 // whose source positions start at (xs, ys) and advance by (stepX, stepY),
 // copied from their nearest source pixels. Along a stretch of columns where
@@ -59,8 +81,8 @@ std::int64_t stepsOnSameInteger(std::int64_t pos, std::int64_t step, std::int64_
 // the same, the pixels are one run of the source row, copied as a run; the
 // positions are the same sums as a pixel-by-pixel walk takes, so every
 // pixel comes from where that walk takes it.
-void rotateBitRow(const CPICT_INFO& src, std::uint8_t* o, std::int32_t first, std::int32_t last, std::int64_t xs,
-                  std::int64_t ys, std::int64_t stepX, std::int64_t stepY) {
+void rotateBitRow(const CPICT_INFO& src, std::uint8_t* o, std::int32_t outBytes, std::int32_t first, std::int32_t last,
+                  std::int64_t xs, std::int64_t ys, std::int64_t stepX, std::int64_t stepY) {
   const std::int64_t half = std::int64_t(1) << (kFraction - 1);
   const std::int64_t one = std::int64_t(1) << kFraction;
   for (std::int64_t u = first; u < last;) {
@@ -72,8 +94,8 @@ void rotateBitRow(const CPICT_INFO& src, std::uint8_t* o, std::int32_t first, st
     if (row >= 0 && row < src.height) {
       const std::int64_t from = std::max(u, -dx), to = std::min(u + n, std::int64_t(src.width) - dx);
       if (from < to)
-        copyBits(o, static_cast<std::int32_t>(from), rowOf(src, static_cast<std::int32_t>(row)),
-                 static_cast<std::int32_t>(from + dx), static_cast<std::int32_t>(to - from));
+        copyRowBits(o, outBytes, static_cast<std::int32_t>(from), rowOf(src, static_cast<std::int32_t>(row)),
+                    src.bytesPerRow, static_cast<std::int32_t>(from + dx), static_cast<std::int32_t>(to - from));
     }
     u += n, xs += n * stepX, ys += n * stepY;
   }
@@ -107,7 +129,7 @@ void rotateInto(const CPICT_INFO& src, CPICT_INFO& out, double angle, const Cent
     std::int64_t ys = toFixed(y0) + first * stepY;
     std::uint8_t* o = rowOf(out, v);
     if (bits == 1) {
-      rotateBitRow(src, o, first, last, xs, ys, stepX, stepY);
+      rotateBitRow(src, o, out.bytesPerRow, first, last, xs, ys, stepX, stepY);
       continue;
     }
     for (std::int32_t u = first; u < last; ++u, xs += stepX, ys += stepY) {

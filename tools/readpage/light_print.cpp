@@ -20,21 +20,22 @@ namespace {
 // of the neighbouring bytes carried in, so that a page costs a pass over
 // its bytes rather than its pixels.
 
-// Byte `i` of a row (null: a white row outside the picture; a byte outside
-// the row: white), pixels past the row's width cleared.
-std::uint8_t byteOrWhite(const std::uint8_t* row, int i, const RowBytes& b) {
-  if (row == nullptr || i < 0 || i >= b.count) return 0;
-  return byteAt(row, i, b);
-}
-
-// For each pixel of byte `i`, whether its left (resp. right) neighbour is
-// black.
-std::uint8_t leftInk(const std::uint8_t* row, int i, const RowBytes& b) {
-  return static_cast<std::uint8_t>((byteOrWhite(row, i, b) >> 1) | ((byteOrWhite(row, i - 1, b) & 1) << 7));
-}
-
-std::uint8_t rightInk(const std::uint8_t* row, int i, const RowBytes& b) {
-  return static_cast<std::uint8_t>((byteOrWhite(row, i, b) << 1) | (byteOrWhite(row, i + 1, b) >> 7));
+// One row grown into `out`: each pixel black when it or its left, right,
+// upper or lower neighbour is black, from rows of `n` bytes (white past
+// both ends) that do not overlap `out`. The inner bytes take no test, so
+// that the compiler handles many at a time.
+void growRow(const std::uint8_t* row, const std::uint8_t* above, const std::uint8_t* below, std::size_t n,
+             std::uint8_t* out) {
+  const auto grown = [&](std::size_t i, unsigned left, unsigned right) {
+    return static_cast<std::uint8_t>(row[i] | row[i] >> 1 | left << 7 | row[i] << 1 | right >> 7 | above[i] | below[i]);
+  };
+  if (n == 1) {
+    out[0] = grown(0, 0, 0);
+    return;
+  }
+  out[0] = grown(0, 0, row[1]);
+  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = grown(i, row[i - 1], row[i + 1]);
+  out[n - 1] = grown(n - 1, row[n - 2], 0);
 }
 
 struct InkCounts {
@@ -230,28 +231,28 @@ bool isWholeOnceGrown(const StrokeMeasure& grown, int dpi) {
 
 bool thickenStrokes(CPICT_INFO& picture) {
   if (!isWholeOneBit(picture)) return true;
-  const std::size_t size = static_cast<std::size_t>(picture.bytesPerRow) * static_cast<std::size_t>(picture.height);
+  const RowBytes bytes = rowBytesOf(picture);
+  const std::size_t n = static_cast<std::size_t>(bytes.count);
+  // The rows as they were, pixels past the width cleared, between a white
+  // row above the first and one below the last.
   std::vector<std::uint8_t> was;
   try {
-    was.assign(picture.pixels, picture.pixels + size);
+    was.assign((static_cast<std::size_t>(picture.height) + 2) * n, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  CPICT_INFO original = picture;
-  original.pixels = was.data();
-  const RowBytes bytes = rowBytesOf(picture);
   for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* row = rowOf(original, y);
-    const std::uint8_t* above = y > 0 ? rowOf(original, y - 1) : nullptr;
-    const std::uint8_t* below = y + 1 < picture.height ? rowOf(original, y + 1) : nullptr;
+    std::uint8_t* copy = was.data() + (static_cast<std::size_t>(y) + 1) * n;
+    std::memcpy(copy, rowOf(picture, y), n);
+    copy[n - 1] &= bytes.lastMask;
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* above = was.data() + static_cast<std::size_t>(y) * n;
     std::uint8_t* out = rowOf(picture, y);
-    for (int i = 0; i < bytes.count; ++i) {
-      const std::uint8_t grown = byteOrWhite(row, i, bytes) | leftInk(row, i, bytes) | rightInk(row, i, bytes) |
-                                 byteOrWhite(above, i, bytes) | byteOrWhite(below, i, bytes);
-      // The padding bits past the row's width stay as they were.
-      const std::uint8_t keep = i + 1 == bytes.count ? static_cast<std::uint8_t>(~bytes.lastMask) : 0;
-      out[i] = static_cast<std::uint8_t>((out[i] & keep) | (grown & ~keep));
-    }
+    // The padding bits past the row's width stay as they were.
+    const std::uint8_t padding = out[n - 1] & static_cast<std::uint8_t>(~bytes.lastMask);
+    growRow(above + n, above, above + 2 * n, n, out);
+    out[n - 1] = static_cast<std::uint8_t>(padding | (out[n - 1] & bytes.lastMask));
   }
   return true;
 }

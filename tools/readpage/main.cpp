@@ -355,7 +355,7 @@ bool readsTwiceGrownWithLightSet(const LightGrowth& grown, int dpi) {
 // because its resolution is.
 LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bool second) {
   if (!isLightPrint(strokes, picture.xResolution)) return {};
-  if (measurePageLook(picture).pairedRows >= kPairedRowPage) return {};
+  if (pagePairedRows(picture) >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
   if (!thickenStrokes(picture)) return {};
   LightGrowth grown{1, strokes.loneShare};

@@ -264,6 +264,11 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
   return look;
 }
 
+double pagePairedRows(const CPICT_INFO& picture) {
+  if (!isWholeOneBit(picture)) return 0;
+  return pairedRowShare(picture, rowBytesOf(picture)).value_or(0);
+}
+
 FaxLook pageFaxLook(const CPICT_INFO& picture) {
   if (!isWholeOneBit(picture)) return FaxLook::None;
   const RowBytes bytes = rowBytesOf(picture);

@@ -84,6 +84,10 @@ enum class FaxLook {
 // only on pages whose rows pair (kPairedRowPage), zeros otherwise.
 PageLook measurePageLook(const CPICT_INFO& picture);
 
+// The look's pairedRows alone (measurePageLook's, without the runs the
+// rest of the look measures): 0 for a picture that is not 1-bit or has fewer
+// inked rows than kLookMinInkedRows.
+double pagePairedRows(const CPICT_INFO& picture);
 // True for a page stretched from half its rows, not its columns, whose
 // horizontal strokes are gone or thinned, whatever its strokes' width.
 bool horizontalStrokesGone(const PageLook& look);

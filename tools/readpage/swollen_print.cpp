@@ -91,7 +91,7 @@ HeavySetChoice chooseHeavySet(const CPICT_INFO& picture, const StrokeMeasure& st
     return choice;
   }
   const double swollen = speckled ? kSpeckledSwollenStrokeWidth : kSwollenStrokeWidth;
-  choice.heavy = width >= swollen && measurePageLook(picture).pairedRows < kPairedRowPage;
+  choice.heavy = width >= swollen && pagePairedRows(picture) < kPairedRowPage;
   return choice;
 }
 

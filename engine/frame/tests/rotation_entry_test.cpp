@@ -17,6 +17,7 @@
 #include "engine/layout/rules/keisen_params.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/tests/test_pictures.h"
 
 namespace dorvane::test {
 namespace {
@@ -115,6 +116,38 @@ TEST_F(RotationTest, RotationByAnAngleRenewsThePage) {
   EXPECT_EQ(s.historyCount, 0);
   ASSERT_NE(s.keisenLists.horizontal, nullptr);
   EXPECT_NE(s.keisenLists.horizontal->next, s.keisenLists.horizontal);
+}
+
+// Each page image turns into the turn of its own picture, whether it holds
+// the caller's pixels (the binary page, copied from the caller's turn) or
+// others (a closed page with a speck, the grey page), and keeps its own
+// resolutions.
+TEST_F(RotationTest, EveryPageImageTakesItsOwnTurn) {
+  makePage(Lean{0.8}, true);
+  PageState& s = pageState();
+  s.layoutImage[0].workResolution = 330;
+  for (int y = 20; y < 24; ++y)
+    for (int x = 20; x < 24; ++x) imgtest::setPixel(s.closedImage[0], x, y, 1 - imgtest::pixel(caller_, x, y));
+  CPICT_INFO* const pictures[] = {&caller_, &s.layoutImage[0], &s.gimg0[0], &s.closedImage[0]};
+  constexpr double kAngle = 1.7;
+  std::vector<CPICT_INFO> expected(std::size(pictures));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(MIExtendRotation(pictures[i], &expected[i], kAngle, 1), kImgOk);
+  }
+  double angle = kAngle;
+  ASSERT_EQ(RotateImageEx(nullptr, kRotateByAngle, &caller_, &attributes_, nullptr, 0, &angle, 0), 0);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const CPICT_INFO& got = *pictures[i];
+    EXPECT_EQ(got.width, expected[i].width) << i;
+    EXPECT_EQ(got.height, expected[i].height) << i;
+    EXPECT_EQ(got.bitsPerPixel, expected[i].bitsPerPixel) << i;
+    EXPECT_EQ(got.workResolution, expected[i].workResolution) << i;
+    EXPECT_EQ(got.xResolution, expected[i].xResolution) << i;
+    EXPECT_EQ(pixelsOf(got), pixelsOf(expected[i])) << i;
+    ClearCPictInfo(&expected[i]);
+  }
+  EXPECT_EQ(s.layoutImage[0].workResolution, 330);
+  EXPECT_NE(pixelsOf(s.closedImage[0]), pixelsOf(caller_));
 }
 
 // Skew below the tolerance: 0, the angle output and the recognition image

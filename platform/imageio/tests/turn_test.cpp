@@ -257,7 +257,7 @@ TEST(Skew, MeasuresAGreyPageAsItsBinaryCopy) {
 TEST(Rotation, OneBitPicturesTakeTheNearestPixelsAPalettePictureTakes) {
   // The 1-bit rows are copied in runs; a 4-bit palette picture of the same
   // pixels is turned pixel by pixel with the same positions.
-  const int sizes[][2] = {{13, 5}, {70, 41}, {203, 97}};
+  const int sizes[][2] = {{13, 5}, {70, 41}, {203, 97}, {517, 19}};
   for (const auto& s : sizes) {
     for (const double angle : {0.0, 0.4, -0.9, 3.0, -7.5, 30.0, -60.0, 45.0, 90.0, 137.0, -170.0}) {
       for (const int canvas : {0, 1}) {

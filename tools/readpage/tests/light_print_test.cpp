@@ -316,6 +316,30 @@ TEST(LightPrint, ThickeningGrowsEachPixelIntoItsFourNeighbours) {
   EXPECT_EQ(page.byte(5, 2) & 0x07, 0);  // pixels 21..23 of the last row stay white
 }
 
+// A wide page of scattered ink, whose inner bytes the thickening takes many
+// at a time, grows as the pixel-by-pixel rule says, its last byte's padding
+// bits kept.
+TEST(LightPrint, ThickeningAWideRowMatchesThePixelRule) {
+  constexpr int kWidth = 203, kHeight = 9;
+  Bitmap page(kWidth, kHeight, 300);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if ((x * 7 + y * 13 + x * y) % 11 == 0) page.set(x, y);
+    }
+  }
+  for (int y = 0; y < kHeight; ++y) page.byte(y, kWidth / 8) |= 0x01;  // padding past pixel 207
+  Bitmap before = page;
+  ASSERT_TRUE(thickenStrokes(page.record()));
+  const auto inkAt = [&](int x, int y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight && before.black(x, y); };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool want = inkAt(x, y) || inkAt(x - 1, y) || inkAt(x + 1, y) || inkAt(x, y - 1) || inkAt(x, y + 1);
+      EXPECT_EQ(page.black(x, y), want) << x << "," << y;
+    }
+    EXPECT_EQ(page.byte(y, kWidth / 8) & 0x1F, 0x01) << y;
+  }
+}
+
 // Pieces of ink counted pixel by pixel: a flood over the eight neighbours
 // of each black pixel not yet reached.
 long piecesByPixel(const Bitmap& page, int width, int height, long& ink) {

@@ -117,6 +117,7 @@ TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
   for (const Case& c : cases) {
     const GlyphPage page(c.print);
     const PageLook look = measurePageLook(page.record());
+    EXPECT_EQ(pagePairedRows(page.record()), look.pairedRows) << c.what;
     // The run share alone says HeavyPrint above fax resolution too.
     const bool enlarged = c.print.dpi > kHeavyFaxMaxDpi && c.fax == FaxLook::None;
     const FaxLook byLook = enlarged ? FaxLook::HeavyPrint : c.fax;
@@ -162,6 +163,8 @@ TEST(PageLook, BitsPastTheWidthAreNotInk) {
     EXPECT_EQ(plain.horizontalRunShare, padded.horizontalRunShare) << doubled;
     EXPECT_EQ(pageLostHorizontalStrokes(withPadding), doubled);
     EXPECT_EQ(measurePageLook(padding).pairedRows, 0) << doubled;
+    EXPECT_EQ(pagePairedRows(withPadding), plain.pairedRows) << doubled;
+    EXPECT_EQ(pagePairedRows(padding), 0) << doubled;
     EXPECT_FALSE(pageLostHorizontalStrokes(padding)) << doubled;
   }
 }
@@ -179,6 +182,7 @@ TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
   for (const CPICT_INFO* p : {&grey, &empty, &few, &narrowRows}) {
     const PageLook look = measurePageLook(*p);
     EXPECT_EQ(look.pairedRows, 0);
+    EXPECT_EQ(pagePairedRows(*p), 0);
     EXPECT_EQ(look.horizontalRunShare, 0);
     EXPECT_EQ(look.pairedColumns, 0);
     EXPECT_FALSE(horizontalStrokesGone(look));
