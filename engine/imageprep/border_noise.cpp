@@ -30,6 +30,14 @@ int fromImageLayer(short r) {
   return r == kImgOk ? kBorderNoiseOk : r == kImgNoMemory ? kBorderNoiseNoMemory : kBorderNoiseWrongKind;
 }
 
+// The black pixels of each row of the picture, over its whole width.
+bool countRows(const CPICT_INFO& picture, Counts& rows) {
+  if (!rows.allocate(std::size_t(picture.height))) return false;
+  const quvel::Rect all{0, 0, picture.width - 1, picture.height - 1};
+  countBlackByRow(rows.data(), &picture, &all);
+  return true;
+}
+
 struct RunGroupListOwner {
   RunGroup* list = nullptr;
   ~RunGroupListOwner() { freeRunGroupList(&list); }
@@ -97,9 +105,10 @@ bool stepOk(int r, int& result) {
 }
 
 // The borders from the smeared rows R and, for the top and bottom, U (R
-// before its edge bands went). U's buffer is then reused for the copy of
-// the page the side borders are refined on.
-int findBorders(const CPICT_INFO& image, CPICT_INFO& R, CPICT_INFO& U, std::int16_t direction,
+// before its edge bands went; `rowsOfU` its black pixels per row). U's
+// buffer is then reused for the copy of the page the side borders are
+// refined on.
+int findBorders(const CPICT_INFO& image, CPICT_INFO& R, CPICT_INFO& U, const Counts& rowsOfU, std::int16_t direction,
                 const BorderThresholds& t, PageBorders& b) {
   ScopedPicture D;
   bool skewed = false;
@@ -117,12 +126,19 @@ int findBorders(const CPICT_INFO& image, CPICT_INFO& R, CPICT_INFO& U, std::int1
     stepOk(findTopBottomBordersSkewed(U, t, b), result);
     return result;
   }
-  if (!stepOk(findSideBorders(R, t, b), result) || !stepOk(findTopBottomBorders(U, t, b), result)) return result;
-  CPICT_INFO& P = U;
-  if (const short r = MICopyCPictToCPict(&image, &P); r != kImgOk) return fromImageLayer(r);
-  eraseOutsideBorders(b, &P);
+  if (!stepOk(findSideBorders(R, t, b), result) || !stepOk(findTopBottomBorders(U, t, b, rowsOfU.data()), result)) {
+    return result;
+  }
+  // The page outside the borders found so far, made in U's buffer when a
+  // strip beside a side border is tested.
+  const PageBorders found = b;
+  const auto page = [&]() -> const CPICT_INFO* {
+    if (MICopyCPictToCPict(&image, &U) != kImgOk) return nullptr;
+    eraseOutsideBorders(found, &U);
+    return &U;
+  };
   eraseOutsideBorders(b, &R);
-  stepOk(refineSideBorders(R, P, b), result);
+  stepOk(refineSideBorders(R, page, b), result);
   return result;
 }
 
@@ -176,12 +192,14 @@ int estimateSmearLength(const CPICT_INFO* page, SmearEstimate& estimate) {
   return kBorderNoiseOk;
 }
 
-int removeEdgeBands(CPICT_INFO* R) {
+int removeEdgeBands(CPICT_INFO* R, const std::int32_t* rowCounts) {
   const std::int32_t W = R->width, H = R->height;
-  Counts rows;
-  if (!rows.allocate(std::size_t(H))) return kBorderNoiseNoMemory;
-  const quvel::Rect all{0, 0, W - 1, H - 1};
-  countBlackByRow(rows.data(), R, &all);
+  Counts counted;
+  if (rowCounts == nullptr) {
+    if (!countRows(*R, counted)) return kBorderNoiseNoMemory;
+    rowCounts = counted.data();
+  }
+  const std::int32_t* rows = rowCounts;
   const std::int32_t t1 = std::int32_t(0.65 * W), t2 = std::int32_t(0.1 * W), n = H / 5;
 
   std::int32_t i = 0;
@@ -231,9 +249,12 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
   ScopedPicture R, U;
   if (int r = smoothRowRuns(image, smear.runLength, &R.p); r != kSmoothOk) return r;
   if (const short r = MICopyCPictToCPict(&R.p, &U.p); r != kImgOk) return fromImageLayer(r);
-  if (int r = removeEdgeBands(&R.p); r != kBorderNoiseOk) return r;
+  // U's rows, counted once for the edge bands and the top and bottom.
+  Counts rowsOfU;
+  if (!countRows(U.p, rowsOfU)) return kBorderNoiseNoMemory;
+  if (int r = removeEdgeBands(&R.p, rowsOfU.data()); r != kBorderNoiseOk) return r;
   PageBorders b{-1, image->width, -1, image->height};
-  if (int r = findBorders(*image, R.p, U.p, smear.direction, t, b); r != kBorderNoiseOk) return r;
+  if (int r = findBorders(*image, R.p, U.p, rowsOfU, smear.direction, t, b); r != kBorderNoiseOk) return r;
   if (left != nullptr) *left = b.left;
   if (right != nullptr) *right = b.right;
   if (top != nullptr) *top = b.top;

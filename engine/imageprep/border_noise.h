@@ -46,9 +46,10 @@ int estimateSmearLength(const CPICT_INFO* page, SmearEstimate& estimate);
 
 // Clears a dark band across the top or the bottom of the row-smeared page
 // (rows of more than 0.65 W black followed by rows of less than 0.1 W, at
-// least 10 rows apart, within the outer fifth). kBorderNoiseOk or
-// kBorderNoiseNoMemory.
-int removeEdgeBands(CPICT_INFO* smeared);
+// least 10 rows apart, within the outer fifth). `rowCounts`, when given,
+// holds the black pixels of each row of `smeared` (height entries), counted
+// already. kBorderNoiseOk or kBorderNoiseNoMemory.
+int removeEdgeBands(CPICT_INFO* smeared, const std::int32_t* rowCounts = nullptr);
 
 // Clears columns 0..left and right..W - 1 and rows 0..top and bottom..H - 1
 // (a border of -1 still clears column or row 0; right = W and bottom = H

@@ -38,6 +38,20 @@ bool rowCounts(const CPICT_INFO& image, std::int32_t x1, std::int32_t x2, Counts
   return true;
 }
 
+// rowCounts from the row projection over all columns (`wholeRows`): the
+// columns left of x1 and right of x2 are counted and taken off.
+bool rowCountsWithin(const CPICT_INFO& image, std::int32_t x1, std::int32_t x2, const std::int32_t* wholeRows,
+                     Counts& out) {
+  const std::int32_t first = std::max(x1, 0), last = image.width - 1;
+  if (first > x2 || x2 > last) return rowCounts(image, x1, x2, out);
+  if (!out.allocate(std::size_t(std::max(image.height, 1)))) return false;
+  const quvel::Rect left{0, 0, first - 1, image.height - 1}, right{x2 + 1, 0, last, image.height - 1};
+  if (first > 0) countBlackByRow(out.data(), &image, &left);
+  if (x2 < last) countBlackByRow(out.data(), &image, &right);
+  for (std::int32_t y = 0; y < image.height; ++y) out[std::size_t(y)] = wholeRows[y] - out[std::size_t(y)];
+  return true;
+}
+
 bool anyAbove(const std::int32_t* counts, std::int32_t from, std::int32_t to, std::int32_t limit) {
   for (std::int32_t x = std::max(from, 0); x < to; ++x) {
     if (counts[x] > limit) return true;
@@ -250,9 +264,12 @@ int findSideBorders(const CPICT_INFO& R, const BorderThresholds& t, PageBorders&
   return kBorderOk;
 }
 
-int findTopBottomBorders(const CPICT_INFO& U, const BorderThresholds& t, PageBorders& borders) {
+int findTopBottomBorders(const CPICT_INFO& U, const BorderThresholds& t, PageBorders& borders,
+                         const std::int32_t* wholeRows) {
   Counts counts;
-  if (!rowCounts(U, borders.left, borders.right - 1, counts)) return kBorderNoMemory;
+  const bool counted = wholeRows != nullptr ? rowCountsWithin(U, borders.left, borders.right - 1, wholeRows, counts)
+                                            : rowCounts(U, borders.left, borders.right - 1, counts);
+  if (!counted) return kBorderNoMemory;
   borders.top = findTopBorder(counts.data(), U.width, U.width, U.height, t.wA, t.wB);
   borders.bottom = findBottomBorder(counts.data(), U.width, U.height, t.wA, t.wB);
   return kBorderOk;
@@ -295,7 +312,7 @@ int findTopBottomBordersSkewed(const CPICT_INFO& U, const BorderThresholds& t, P
   return kBorderOk;
 }
 
-int refineSideBorders(const CPICT_INFO& R, const CPICT_INFO& P, PageBorders& borders) {
+int refineSideBorders(const CPICT_INFO& R, const std::function<const CPICT_INFO*()>& page, PageBorders& borders) {
   Counts counts;
   const std::int32_t W = R.width;
   if (!columnCounts(R, W, counts)) return kBorderNoMemory;
@@ -303,12 +320,19 @@ int refineSideBorders(const CPICT_INFO& R, const CPICT_INFO& P, PageBorders& bor
   std::int32_t x = 0;
   while (x < W / 8 && counts[x] <= s) ++x;
   while (x < W / 8 && counts[x] != 0) ++x;
-  if (x < W / 8 && leftStripTest(P, x)) borders.left = x;
+  const CPICT_INFO* P = nullptr;
+  if (x < W / 8) {
+    if ((P = page()) == nullptr) return kBorderNoMemory;
+    if (leftStripTest(*P, x)) borders.left = x;
+  }
   const std::int32_t eighthStart = W - W / 8;
   x = W - 1;
   while (x >= eighthStart && counts[x] <= s) --x;
   while (x >= eighthStart && counts[x] != 0) --x;
-  if (x >= eighthStart && rightStripTest(P, x + 1)) borders.right = x + 1;
+  if (x >= eighthStart) {
+    if (P == nullptr && (P = page()) == nullptr) return kBorderNoMemory;
+    if (rightStripTest(*P, x + 1)) borders.right = x + 1;
+  }
   return kBorderOk;
 }
 

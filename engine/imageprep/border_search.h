@@ -9,6 +9,7 @@
 // black pixels; `white` of a line is its length less that count.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/imageio/cpict_info.h"
 #include "engine/imageprep/imageprep_results.h"
@@ -62,8 +63,11 @@ std::int32_t findBottomByInkEnd(const std::int32_t* counts, std::int32_t lineLen
 // Left and right of `borders` from the column projection of the smeared page.
 int findSideBorders(const CPICT_INFO& smeared, const BorderThresholds& t, PageBorders& borders);
 // Top and bottom from the row projection of `smeared` between columns
-// borders.left and borders.right - 1.
-int findTopBottomBorders(const CPICT_INFO& smeared, const BorderThresholds& t, PageBorders& borders);
+// borders.left and borders.right - 1. `wholeRows`, when given, is the row
+// projection of `smeared` over all its columns (height entries): the
+// projection between the borders is that less the columns outside them.
+int findTopBottomBorders(const CPICT_INFO& smeared, const BorderThresholds& t, PageBorders& borders,
+                         const std::int32_t* wholeRows = nullptr);
 
 // The skewed page: left and right where the deskewed page `deskewed` holds a
 // dark column (more than t.hA) and, from there towards the middle, the
@@ -76,8 +80,11 @@ int findTopBottomBordersSkewed(const CPICT_INFO& smeared, const BorderThresholds
 
 // Moves the side borders to the first empty column of the smeared page
 // beside the edge ink when the strip inside it is calmer than the strip
-// outside (leftStripTest, rightStripTest on the page copy `page`).
-int refineSideBorders(const CPICT_INFO& smeared, const CPICT_INFO& page, PageBorders& borders);
+// outside (leftStripTest, rightStripTest on the page copy `page()`). The
+// copy is asked for only when a strip is tested (most pages test none);
+// null means it could not be made.
+int refineSideBorders(const CPICT_INFO& smeared, const std::function<const CPICT_INFO*()>& page,
+                      PageBorders& borders);
 
 // Pixels of columns x1..x2, rows 1..H - 2, whose four direct neighbours hold
 // an odd number of black pixels.

@@ -61,6 +61,41 @@ struct PngRead {
   }
 };
 
+// Whether the decoded rows of a picture are its own rows as they are: grey
+// and colour without alpha come out of libpng in the picture's layout, one
+// row of `rowBytes` each. Interlaced files are decoded pass by pass into a
+// buffer of their own.
+bool rowsDecodedInPlace(int colourType, bool interlaced, std::size_t rowBytes, const CPICT_INFO& out) {
+  if (interlaced || (colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_RGB)) return false;
+  const std::size_t used = (std::size_t(out.width) * std::size_t(out.bitsPerPixel) + 7) / 8;
+  return rowBytes == used && rowBytes <= std::size_t(out.bytesPerRow);
+}
+
+// Turns white-is-set rows of a 1-bit file into black-is-set ones: the first
+// `rowBytes` bytes of every row, all their bits, as libpng's inversion of a
+// row does.
+void invertRows(CPICT_INFO& out, std::size_t rowBytes) {
+  for (std::int32_t y = 0; y < out.height; ++y) {
+    std::uint8_t* row = rowOf(out, y);
+    std::size_t b = 0;
+    for (; b + 8 <= rowBytes; b += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      word = ~word;
+      std::memcpy(row + b, &word, sizeof word);
+    }
+    for (; b < rowBytes; ++b) row[b] = static_cast<std::uint8_t>(~row[b]);
+  }
+}
+
+// Clears the bits past the last pixel of each row of a 1-bit picture.
+void clearRowEnds(CPICT_INFO& out) {
+  if (out.bitsPerPixel != 1 || out.width % 8 == 0) return;
+  for (std::int32_t y = 0; y < out.height; ++y) {
+    for (std::int32_t x = out.width; x < ((out.width + 7) & ~7); ++x) clearBit(rowOf(out, y), x);
+  }
+}
+
 // Copies the decoded rows into the picture.
 void convertRows(PngRead& s, int colourType, std::size_t rowBytes) {
   CPICT_INFO& out = s.built;
@@ -91,11 +126,6 @@ void convertRows(PngRead& s, int colourType, std::size_t rowBytes) {
         for (std::int32_t x = 0; x < w; ++x) {
           for (int c = 0; c < 3; ++c) row[3 * x + c] = overWhite(in[4 * x + c], in[4 * x + 3]);
         }
-    }
-  }
-  if (out.bitsPerPixel == 1 && out.width % 8 != 0) {
-    for (std::int32_t y = 0; y < out.height; ++y) {
-      for (std::int32_t x = out.width; x < ((out.width + 7) & ~7); ++x) clearBit(rowOf(out, y), x);
     }
   }
 }
@@ -161,7 +191,11 @@ short readPng(const ReadRequest& request, CPICT_INFO& out) {
   // Decoding transforms: 8-bit samples, black as a set bit, indexes one a
   // byte, colour in blue-green-red order.
   png_set_strip_16(s.png);
-  if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth == 1) png_set_invert_mono(s.png);
+  // A plain 1-bit file is inverted here after decoding, a word at a time;
+  // libpng inverts an interlaced one pass by pass.
+  const bool interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
+  const bool oneBit = colourType == PNG_COLOR_TYPE_GRAY && bitDepth == 1;
+  if (oneBit && interlaced) png_set_invert_mono(s.png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth > 1 && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
   if (colourType == PNG_COLOR_TYPE_PALETTE && bitDepth < 8) png_set_packing(s.png);
   if (colourType & PNG_COLOR_MASK_COLOR) png_set_bgr(s.png);
@@ -181,14 +215,21 @@ short readPng(const ReadRequest& request, CPICT_INFO& out) {
   palette.colorCount = static_cast<std::int16_t>(s.table.size());
   r = newPicture(s.built, out, out.width, out.height, depth, s.table.empty() ? nullptr : &palette);
   if (r != kImgOk) return r;
-  s.image.resize(rowBytes * h);
+  // Rows in the picture's layout are decoded straight into it, with no
+  // buffer to fill and copy.
+  const bool inPlace = rowsDecodedInPlace(colourType, interlaced, rowBytes, s.built);
+  if (!inPlace) s.image.resize(rowBytes * h);
   s.rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = s.image.data() + std::size_t(y) * rowBytes;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    s.rows[y] = inPlace ? rowOf(s.built, std::int32_t(y)) : s.image.data() + std::size_t(y) * rowBytes;
+  }
   errors.rows = h;
   png_set_read_status_fn(s.png, onRow);
   png_read_image(s.png, s.rows.data());
   png_read_end(s.png, nullptr);
-  convertRows(s, colourType, rowBytes);
+  if (!inPlace) convertRows(s, colourType, rowBytes);
+  if (oneBit && !interlaced) invertRows(s.built, rowBytes);
+  clearRowEnds(s.built);
   out = s.built;
   InitCPictInfo(&s.built);
   return kImgOk;

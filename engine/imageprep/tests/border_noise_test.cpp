@@ -219,6 +219,56 @@ TEST(BorderSearch, StripTestsPreferACalmInsideStrip) {
   EXPECT_EQ(stripParityCount(dot.p, 1, 18), 4);
 }
 
+// The top and bottom from the whole rows' counts less the columns outside
+// the side borders: the same borders as counted between them, for borders
+// at the edges, inside them, past them and crossed.
+TEST(BorderSearch, TopAndBottomFromTheWholeRowsMatchACountBetweenTheBorders) {
+  Pict smeared;
+  imgtest::make(smeared.p, 203, 260, 1, [](int x, int y) {
+    const bool band = y < 12 || y > 240;  // dark rows at the top and bottom
+    return (band || (y > 40 && y < 220 && x > 15 && x < 190)) && imgtest::noise(x, y) % 4 != 0 ? 1u : 0u;
+  });
+  std::vector<std::int32_t> whole(260, 0);
+  const quvel::Rect all{0, 0, 202, 259};
+  countBlackByRow(whole.data(), smeared.get(), &all);
+  const BorderThresholds t = borderThresholds(203, 260);
+  const std::pair<int, int> sides[] = {{-1, 203}, {0, 203}, {17, 188}, {64, 65}, {120, 80}, {-5, 150}};
+  for (const auto& [left, right] : sides) {
+    PageBorders counted{left, right, -1, 260}, fromWhole{left, right, -1, 260};
+    ASSERT_EQ(findTopBottomBorders(smeared.p, t, counted), kBorderOk);
+    ASSERT_EQ(findTopBottomBorders(smeared.p, t, fromWhole, whole.data()), kBorderOk);
+    EXPECT_EQ(fromWhole.top, counted.top) << left << ".." << right;
+    EXPECT_EQ(fromWhole.bottom, counted.bottom) << left << ".." << right;
+  }
+}
+
+// The page copy is asked for only when a strip beside a side border is
+// tested, once for both, and its absence is a memory failure.
+TEST(BorderSearch, SideBordersAskForThePageCopyOnlyToTestAStrip) {
+  Pict page;  // speckle outside columns 10..189
+  imgtest::make(page.p, 200, 100, 1,
+                [](int x, int y) { return (x < 10 || x >= 190) && imgtest::noise(x, y) % 3 == 0 ? 1u : 0u; });
+  Pict smeared;  // text in the middle, nothing near the edges
+  imgtest::make(smeared.p, 200, 100, 1, [](int x, int) { return x >= 60 && x < 140 ? 1u : 0u; });
+  int asked = 0;
+  const auto copy = [&]() -> const CPICT_INFO* {
+    ++asked;
+    return page.get();
+  };
+  PageBorders b{-1, 200, -1, 100};
+  ASSERT_EQ(refineSideBorders(smeared.p, copy, b), kBorderOk);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(b.left, -1);
+  // Ink along both edges and an empty column inside each: both strips tested.
+  Pict edged;
+  imgtest::make(edged.p, 200, 100, 1, [](int x, int) { return x < 10 || x >= 190 || (x >= 60 && x < 140) ? 1u : 0u; });
+  ASSERT_EQ(refineSideBorders(edged.p, copy, b), kBorderOk);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(b.left, 10);
+  EXPECT_EQ(b.right, 190);
+  EXPECT_EQ(refineSideBorders(edged.p, [] { return static_cast<const CPICT_INFO*>(nullptr); }, b), kBorderNoMemory);
+}
+
 TEST(BorderSearch, StripParityCountsEveryOddPixel) {
   // Speckle over strips on and off the byte grid, some of many words, one
   // up to the column before the last (whose row padding is set): each pixel

@@ -141,6 +141,30 @@ TEST_F(ImageFiles, PngInterlaceAndLevelAreHonoured) {
   EXPECT_TRUE(samePixels(p.p, back.p));
 }
 
+// Plain files are decoded straight into the picture's rows (a 1-bit one
+// inverted after), interlaced ones through a buffer: both read back every
+// pixel, with the bits past a 1-bit row's last pixel clear.
+TEST_F(ImageFiles, PngRowsOfEveryLayoutReadAsWritten) {
+  for (int bits : {1, 8, 24}) {
+    for (int width : {37, 64, 3}) {
+      for (std::int16_t interlace : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "bits " << bits << " width " << width << " interlace " << interlace);
+        Pict p, back;
+        make(p.p, width, 9, bits, [&](int x, int y) { return valueFor(bits, x, y); });
+        p->pngInterlace = interlace;
+        ASSERT_EQ(save(p.p, path("r.png"), kPictFilePng), kImgOk);
+        ASSERT_EQ(load(back, path("r.png")), kImgOk);
+        EXPECT_TRUE(samePixels(p.p, back.p));
+        if (bits != 1) continue;
+        for (int y = 0; y < 9; ++y) {
+          const std::uint8_t* row = back->pixels + std::size_t(y) * std::size_t(back->bytesPerRow);
+          for (int x = width; x < back->bytesPerRow * 8; ++x) EXPECT_EQ((row[x / 8] >> (7 - x % 8)) & 1, 0) << x;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ImageFiles, JpegKeepsSizeResolutionAndApproximatePixels) {
   for (int bits : {8, 24, 1}) {
     Pict p, back;
