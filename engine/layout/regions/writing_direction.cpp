@@ -142,11 +142,14 @@ bool charsAreSmallPieces(const LayoutState& state) {
 }
 
 // Whether the area `rect` of the layout image shows columns of vertical
-// text in its ink (text_columns.h). A column is as wide as its characters
-// however they broke, where the gaps between pieces of broken characters
-// are those inside one character and tell nothing of the direction.
+// text in its ink (text_columns.h) at least as wide as the measured
+// characters are high. A column is as wide as its characters however they
+// broke, where the gaps between pieces of broken characters are those
+// inside one character and tell nothing of the direction; a dot screen
+// lines up in columns too, narrower than the characters beside it.
 bool showsTextColumns(const LayoutState& state, const quvel::Rect& rect) {
-  return measureTextColumnsIn(state.image, rect).width > 0;
+  const std::int32_t width = measureTextColumnsIn(state.image, rect).width;
+  return width > 0 && width >= state.charHeight;
 }
 
 // The direction of an undecided caller's area with both gaps found.

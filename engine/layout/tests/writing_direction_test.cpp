@@ -195,11 +195,11 @@ std::vector<std::uint8_t> inkedGrids(const CPICT_INFO& picture, std::initializer
 
 TEST_F(WritingDirection, ColumnsOfInkDecideForVerticalText) {
   // Written down, each character two upright bars 3 apart (a fax that lost
-  // the horizontal strokes), the gaps between the pieces below 0.55 of the
-  // pieces' height, so their ratio reads across as if clear. The ink shows
-  // columns 27 wide, 100 apart: down, without asking the line spread.
-  const Grid leftBars{100, 100, 12, 20, 12, 36, 100, 56};
-  const Grid rightBars{115, 100, 12, 20, 12, 36, 100, 56};
+  // the horizontal strokes). The ink shows columns 27 wide, 100 apart, no
+  // narrower than the pieces are high: down, without asking the line
+  // spread.
+  const Grid leftBars{100, 100, 12, 20, 12, 24, 100, 56};
+  const Grid rightBars{115, 100, 12, 20, 12, 24, 100, 56};
   lineSpreadCalls_ = 0;
   trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
     ++lineSpreadCalls_;
