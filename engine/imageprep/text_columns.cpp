@@ -33,16 +33,18 @@ bool isBitPicture(const CPICT_INFO* picture) {
 }
 
 // Adds the black pixels of rows [y1, y2) to `ink`, one count per pixel
-// column.
-void addBandInk(const CPICT_INFO& picture, std::int32_t y1, std::int32_t y2, std::vector<std::int32_t>& ink) {
-  const auto width = static_cast<std::int32_t>(ink.size());
+// column from x0 (ink[0] counts pixel column x0).
+void addBandInk(const CPICT_INFO& picture, std::int32_t x0, std::int32_t y1, std::int32_t y2,
+                std::vector<std::int32_t>& ink) {
+  const auto end = x0 + static_cast<std::int32_t>(ink.size());
   for (std::int32_t y = y1; y < y2; ++y) {
     const std::uint8_t* row = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerRow);
-    for (std::int32_t b = 0; b * 8 < width; ++b) {
+    for (std::int32_t b = x0 / 8; b * 8 < end; ++b) {
       const std::uint8_t bits = row[b];
       if (bits == 0) continue;
-      for (std::int32_t i = 0; i < 8 && b * 8 + i < width; ++i) {
-        if ((bits >> (7 - i)) & 1) ++ink[std::size_t(b * 8 + i)];
+      for (std::int32_t i = 0; i < 8; ++i) {
+        const std::int32_t x = b * 8 + i;
+        if (x >= x0 && x < end && ((bits >> (7 - i)) & 1)) ++ink[std::size_t(x - x0)];
       }
     }
   }
@@ -62,9 +64,11 @@ struct BandRuns {
   std::int32_t inkedBands = 0;
 };
 
-void measureBand(const CPICT_INFO& picture, std::int32_t y1, std::int32_t y2, BandRuns& out) {
-  std::vector<std::int32_t> ink(std::size_t(std::min(picture.width, picture.bytesPerRow * 8)), 0);
-  addBandInk(picture, y1, y2, ink);
+// The runs of rows [y1, y2) over the pixel columns [x1, x2].
+void measureBand(const CPICT_INFO& picture, std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2,
+                 BandRuns& out) {
+  std::vector<std::int32_t> ink(std::size_t(x2 - x1 + 1), 0);
+  addBandInk(picture, x1, y1, y2, ink);
   const std::int32_t depth = std::max(kMinInkDepth, (y2 - y1) / kInkDepthDivisor);
   std::int32_t lastCentre2 = -1;  // twice the centre of the band's last column
   bool inked = false;
@@ -108,17 +112,27 @@ std::vector<InkColumnRun> inkColumnRuns(std::span<const std::int32_t> ink, std::
 }
 
 TextColumnMeasure measureTextColumns(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture)) return {};
+  return measureTextColumnsIn(picture, {0, 0, picture->width - 1, picture->height - 1});
+}
+
+TextColumnMeasure measureTextColumnsIn(const CPICT_INFO* picture, const quvel::Rect& rect) {
   TextColumnMeasure m;
   if (!isBitPicture(picture)) return m;
+  const std::int32_t x1 = std::max(rect.x1, 0);
+  const std::int32_t x2 = std::min({rect.x2, picture->width - 1, picture->bytesPerRow * 8 - 1});
+  const std::int32_t top = std::max(rect.y1, 0);
+  const std::int32_t height = std::min(rect.y2, picture->height - 1) - top + 1;
+  if (x2 < x1 || height <= 0) return m;
   BandRuns bands;
   for (std::int32_t band = 0; band < kTextColumnBands; ++band) {
-    const std::int32_t y1 = std::int32_t(std::int64_t(picture->height) * band / kTextColumnBands);
-    const std::int32_t y2 = std::int32_t(std::int64_t(picture->height) * (band + 1) / kTextColumnBands);
-    if (y2 > y1) measureBand(*picture, y1, y2, bands);
+    const std::int32_t y1 = top + std::int32_t(std::int64_t(height) * band / kTextColumnBands);
+    const std::int32_t y2 = top + std::int32_t(std::int64_t(height) * (band + 1) / kTextColumnBands);
+    if (y2 > y1) measureBand(*picture, x1, x2, y1, y2, bands);
   }
   m.runs = static_cast<std::int32_t>(bands.widths.size());
   const std::int32_t width = median(bands.widths);
-  if (!clearColumns(bands, width, picture->width)) return m;
+  if (!clearColumns(bands, width, x2 - x1 + 1)) return m;
   const std::int32_t pitch = median(bands.pitches);
   if (std::int64_t(pitch - width) * 100 < std::int64_t(width) * kMinColumnGapPercent) return m;
   m.width = width;

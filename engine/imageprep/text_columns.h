@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
 // One run of inked pixel columns of a band: [x1, x2], both inclusive.
@@ -57,3 +58,8 @@ inline constexpr int kTextColumnBands = 12;
 // width. Then the result holds the median width and pitch; otherwise width
 // and pitch are 0. A picture that is not 1-bit measures nothing.
 TextColumnMeasure measureTextColumns(const CPICT_INFO* picture);
+
+// measureTextColumns over the part of the picture inside `rect` (inclusive
+// pixel bounds, clipped to the picture): its bands cut that part's height,
+// and its columns are a small part of that part's width.
+TextColumnMeasure measureTextColumnsIn(const CPICT_INFO* picture, const quvel::Rect& rect);

@@ -209,14 +209,14 @@ bool isCellAnchor(const Recg& b, const LineAxis& axis, int size) {
   return axis.length(b) * 100 >= size * kCellAnchorPercent;
 }
 
-// Joins the boxes from `first` to `last` (two or more, each plain or an
-// unjoined mark) when they span at most 110 % of `size` and their join
+// Joins the boxes from `first` to `last` (two or more, each plain, an
+// unjoined mark or a group of pieces joined before) when they span at most 110 % of `size` and their join
 // reads below `bound`. 1, a recogniser failure or kNoMemory.
 int joinPiecesOfCell(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
                      const LineAxis& axis, Recg* first, Recg* last, int size, int bound) {
   if (first == last || axis.span(*first, *last) * 100 > size * kLongestJoinPercent) return 1;
   for (const Recg* b = first; b != last->next; b = b->next) {
-    if (!isPlainBox(*b) && b->segKind != kSegUnjoinedMark) return 1;
+    if (!isPlainBox(*b) && b->segKind != kSegUnjoinedMark && b->segKind != kSegRing) return 1;
   }
   JoinChoice choice;
   const int direction = recognitionDirectionOf(axis);

@@ -91,10 +91,13 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // page, between two boxes at least 75 % of the character size long that
 // start a whole number of the line's pitches apart (linePitch; two to ten,
 // within a fifth of a pitch) the characters stand in the cells of the
-// pitch: two or more plain boxes or unjoined marks whose centres fall in
-// one cell join when they span at most 110 % of the character size and
-// read below `threshold`. A glyph of strokes stacked along the line (こ, と,
-// i, :) falls apart there at a gap as wide as those between characters.
+// pitch: two or more plain boxes, unjoined marks or groups the joins
+// before made (kind 60) whose centres fall in one cell join when they span
+// at most 110 % of the character size and read below `threshold`: the
+// earlier joins take the pieces that touch or fit a character's size from
+// the column's start, and part of a character may be left beside them.
+// A glyph of strokes stacked along the line (こ, と, i, :) falls apart
+// there at a gap as wide as those between characters.
 // Results as joinBrokenPieces.
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                       RowSampling rows = RowSampling::Full);

@@ -99,6 +99,33 @@ TEST(TextColumns, SpecksStayBelowTheInkDepthAndShortColumnsCount) {
   EXPECT_EQ(m.pitch, kColumnPitch);
 }
 
+TEST(TextColumns, AreaOfAPageIsMeasuredOnItsOwn) {
+  // Columns of broken print on the right half of the page, lines of
+  // horizontal text on the left half.
+  const int middle = kPageWidth / 2;
+  const Ink columns = columnsOf(brokenGlyph, middle, kPageWidth - kMargin, kMargin, kPageHeight - kMargin);
+  const Ink lines = horizontalLines(kCharPitch);
+  Pict page;
+  imgtest::make(
+      page.p, kPageWidth, kPageHeight, 1,
+      [&](int x, int y) { return (x < middle - 20 ? lines(x, y) : columns(x, y)) ? 1u : 0u; }, 200);
+  struct Case {
+    const char* name;
+    quvel::Rect rect;
+    int width;
+  };
+  const Case cases[] = {
+      {"the right half", {middle, 0, kPageWidth - 1, kPageHeight - 1}, kEm},
+      {"the right half, reaching past the page", {middle, -50, kPageWidth + 300, kPageHeight + 300}, kEm},
+      {"the left half", {0, 0, middle - 1, kPageHeight - 1}, 0},
+      {"nothing", {middle, 0, middle - 1, kPageHeight - 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(measureTextColumnsIn(page.get(), c.rect).width, c.width);
+  }
+}
+
 TEST(TextColumns, InkRunsCloseShortGapsOnly) {
   const std::vector<std::int32_t> ink{0, 5, 5, 1, 5, 0, 0, 0, 0, 5, 5, 0, 3};
   struct Case {

@@ -9,6 +9,7 @@
 #include "engine/layout/measures/neighbour_gaps.h"
 #include "engine/layout/measures/running_spread.h"
 #include "engine/layout/measures/trial_layout.h"
+#include "engine/imageprep/text_columns.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -140,8 +141,23 @@ bool charsAreSmallPieces(const LayoutState& state) {
   return dpi > 0 && size * 254 < std::int64_t{kPieceCharSize} * dpi;
 }
 
+// Whether the area `rect` of the layout image shows columns of vertical
+// text in its ink (text_columns.h) at least as wide as the measured
+// characters are high. A column is as wide as its characters however they
+// broke, where the gaps between pieces of broken characters are those
+// inside one character and tell nothing of the direction; a dot screen
+// lines up in columns too, narrower than the characters beside it.
+bool showsTextColumns(const LayoutState& state, const quvel::Rect& rect) {
+  const std::int32_t width = measureTextColumnsIn(state.image, rect).width;
+  return width > 0 && width >= state.charHeight;
+}
+
 // The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
+  if (showsTextColumns(state, rect)) {
+    state.attrs.direction = kDirectionDecidedVertical;
+    return kOk;
+  }
   const double largestGap = std::max(state.hGap, state.vGap);
   // Gaps measured between pieces of characters lie inside characters. A size
   // far from square (pieces) leaves their ratio telling nothing of the

@@ -27,7 +27,11 @@
 //     10 H is 2 and higher than 10 W is 3; a missing gap, or an area not
 //     wider than 3 cw or not higher than 3 ch, gives L. Otherwise x = hGap /
 //     vGap (100 when vGap is 0): an automatic area is decided by trial
-//     layout (decideDirectionByTrial); a caller's area is 2 when x <= 1, else
+//     layout (decideDirectionByTrial); a caller's area whose own part of
+//     state.image shows columns of vertical text (measureTextColumnsIn,
+//     text_columns.h) is 3 before any test of the gaps, which broken print
+//     measures between the pieces of one character; else a caller's area
+//     is 2 when x <= 1, else
 //     3, when the gaps are large (max gap > 0.55 max(cw, ch) with f > 0.36),
 //     x is outside [0.7, 1 / 0.7], attribute byte 1 is 2 or N > 10,000;
 //     otherwise the decision by line spread (the state's trial layouts;

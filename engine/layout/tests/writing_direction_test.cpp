@@ -175,6 +175,56 @@ TEST_F(WritingDirection, PiecesOfCharactersAskTheLineSpread) {
   EXPECT_EQ(lineSpreadCalls_, 1);
 }
 
+// The grids' boxes inked into a 1-bit page of the area's picture size.
+std::vector<std::uint8_t> inkedGrids(const CPICT_INFO& picture, std::initializer_list<Grid> grids) {
+  std::vector<std::uint8_t> pixels(std::size_t(picture.bytesPerRow) * std::size_t(picture.height), 0);
+  for (const Grid& g : grids) {
+    for (int r = 0; r < g.rows; ++r) {
+      for (int c = 0; c < g.columns; ++c) {
+        for (int y = g.y + r * g.pitchY; y < g.y + r * g.pitchY + g.h; ++y) {
+          for (int x = g.x + c * g.pitchX; x < g.x + c * g.pitchX + g.w; ++x) {
+            pixels[std::size_t(y) * std::size_t(picture.bytesPerRow) + std::size_t(x / 8)] |=
+                std::uint8_t(0x80 >> (x % 8));
+          }
+        }
+      }
+    }
+  }
+  return pixels;
+}
+
+TEST_F(WritingDirection, ColumnsOfInkDecideForVerticalText) {
+  // Written down, each character two upright bars 3 apart (a fax that lost
+  // the horizontal strokes). The ink shows columns 27 wide, 100 apart, no
+  // narrower than the pieces are high: down, without asking the line
+  // spread.
+  const Grid leftBars{100, 100, 12, 20, 12, 24, 100, 56};
+  const Grid rightBars{115, 100, 12, 20, 12, 24, 100, 56};
+  lineSpreadCalls_ = 0;
+  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
+    ++lineSpreadCalls_;
+    *d = kDirectionDecidedHorizontal;
+    return 1;
+  };
+  const auto decideInked = [&](std::initializer_list<Grid> grids) {
+    const std::vector<std::uint8_t> pixels = inkedGrids(picture, grids);
+    picture.pixels = const_cast<std::uint8_t*>(pixels.data());
+    clearLayoutState(state);
+    state.attrs.code = kAreaCodeText;
+    state.attrs.direction = kDirectionUndecided;
+    for (const Grid& g : grids) addGrid(&state.outlines, g);
+    EXPECT_EQ(decideWritingDirection(state, kPage), 1);
+    picture.pixels = nullptr;
+    return state.attrs.direction;
+  };
+  EXPECT_EQ(decideInked({leftBars, rightBars}), kDirectionDecidedVertical);
+  EXPECT_EQ(state.charWidth, 12);
+  EXPECT_EQ(lineSpreadCalls_, 0);
+  // Characters written across line up in columns 10 apart, no column gap.
+  EXPECT_EQ(decideInked({kAcross}), kDirectionDecidedHorizontal);
+  EXPECT_EQ(lineSpreadCalls_, 0);
+}
+
 TEST_F(WritingDirection, AutomaticAreasKeepZeroOrOne) {
   // Three times wider than high is enough for an automatic area.
   EXPECT_EQ(decide(kDown, {0, 0, 1999, 600}, kAreaCodeAuto), kDirectionHorizontal);

@@ -356,6 +356,10 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsPiecesFillingOneCellOfThePitchJoin) 
   const auto wideApart = columnWithCutCell(twoPieces, 288);
   const auto offGrid = columnWithCutCell(twoPieces, 252);
   const auto twoCells = columnWithCutCell({{0, 194, 39, 205}, {0, 242, 39, 253}}, 288);
+  // A sliver one blank row below the top piece joins it first (kind 60);
+  // the group then joins the bottom piece of its cell.
+  const auto grouped = columnWithCutCell({{0, 192, 39, 199}, {0, 201, 39, 206}, {0, 222, 39, 231}}, 240);
+  const std::vector<Reading> groupedReadings{{{0, 192, 39, 206}, kKan, 1000}, {{0, 192, 39, 231}, kKan, 1200}};
   const auto empty = columnWithCutCell({}, 240);
   const auto single = columnWithCutCell({{0, 200, 39, 215}}, 240);
   const std::vector<BoxSpec> tooLong = columnWithCutCell({{0, 186, 39, 199}, {0, 218, 39, 233}}, 240);
@@ -363,6 +367,8 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsPiecesFillingOneCellOfThePitchJoin) 
       {{"two pieces between whole characters two pitches apart join", cut, reading({0, 194, 39, 231}, 1200),
         joinedCell(cut, 2), kindsOf(7, 4)},
        {"three pieces join as one", three, reading({0, 192, 39, 231}, 1200), joinedCell(three, 3), kindsOf(7, 4)},
+       {"a group of pieces joins the other pieces of its cell", grouped, groupedReadings, joinedCell(grouped, 3),
+        kindsOf(7, 4)},
        {"a join reading above the loose bound stays", cut, reading({0, 194, 39, 231}, 1700), rectsOf(cut),
         kindsOf(8, 8)},
        {"two cells between the characters: the pieces of one cell join", wideApart,
