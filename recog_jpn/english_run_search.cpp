@@ -739,6 +739,26 @@ bool longRunV(const Run& run, const TextLine* line) {
   return run.rect.y2 - run.rect.y1 + 1 >= kLongRunWidths * std::max(1, static_cast<int>(line->stdWidth));
 }
 
+// A turned word's letters read poorly as Japanese one and all, so a run
+// over one carries excess over the Japanese base along its whole length.
+// A run that reaches more than two character widths while its excess comes
+// to under kExcessPerWidth for each width past the second stands over
+// Japanese text read well but for a box or two (a misread reaching up over
+// the kana and kanji above it). Such runs are not read: over the vertical
+// pages of the development and check sets they were a third of the runs
+// read (2,713 of 7,897) and were taken but for 59, and over pages printed
+// with turned Latin words 5 of 307, leaving every set's text as good or
+// better.
+constexpr int kExcessPerWidth = 100;
+constexpr int kWidthsWithoutExcess = 2;
+
+bool thinExcessForLengthV(const Run& run, const TextLine* line) {
+  const int widthPx = std::max(1, static_cast<int>(line->stdWidth));
+  const int lengthPx = run.rect.y2 - run.rect.y1 + 1;
+  const auto excess = static_cast<long>(distanceExcess(run.start, run.end, 'J'));
+  return excess * widthPx < static_cast<long>(kExcessPerWidth) * (lengthPx - kWidthsWithoutExcess * widthPx);
+}
+
 bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
   if (recogSettings().mixedGrade != 1 || field->attr.european != 0) return false;
   return !lineHasLatinOrDigit(head, vertical);
@@ -845,10 +865,11 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     if (dropRunV(run, line)) continue;
     upperLimit = run.rect.y2;
     // A single box much narrower than high and than the line's letters is
-    // not read again, nor a run of boxes read well as Japanese.
+    // not read again, nor a run of boxes read well as Japanese, for its
+    // length or as a whole.
     const Recg* s = run.start;
     if ((run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) || readsWellAsJapaneseV(run) ||
-        longRunV(run, line)) {
+        longRunV(run, line) || thinExcessForLengthV(run, line)) {
       b = run.end;
       continue;
     }

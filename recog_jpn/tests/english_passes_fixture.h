@@ -147,6 +147,26 @@ class EnglishPasses : public ::testing::Test {
     }
     return out;
   }
+  // How many runs the vertical pass reads in a column of kanji read at 300
+  // over a misread (皿) at its foot, the misread and the kanji at `poorAt`
+  // (-1: none) read at `poorDistance`; boxes 20 high, gap 2. The reader
+  // would take every run.
+  std::size_t verticalRunsReadOverMisread(int kanji, std::uint16_t poorDistance, int poorAt) {
+    fake_ = {};
+    fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}};
+    std::vector<BoxSpec> boxes;
+    int y = 0;
+    for (int k = 0; k <= kanji; ++k, y += 22) {
+      const bool misread = k == kanji;
+      boxes.push_back({{0, y, 29, y + 19}, misread ? kDish : kKanji,
+                       misread || k == poorAt ? poorDistance : std::uint16_t{300}});
+    }
+    setChosen({0, 0, 29, y}, boxes);
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    const std::size_t reads = fake_.asked.size();
+    freeRecgList(&line_->chosen);
+    return reads;
+  }
   static std::vector<BoxSpec> column(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> readings) {
     std::vector<BoxSpec> out;
     int y = 0;

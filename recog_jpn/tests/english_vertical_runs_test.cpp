@@ -70,7 +70,9 @@ TEST_F(EnglishPasses, AVerticalRunRefusedOnItsOwnLettersIsNotReadInFull) {
 
 TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapaneseBase) {
   // Each misread (工 皿) ends a run over the well-read kana and kanji
-  // above it; the reader would take every run it is asked for.
+  // above it; the reader would take every run it is asked for. The line's
+  // width is the column's pitch, so a run of two boxes is no longer than
+  // two widths and needs no more excess than one.
   struct Case {
     const char* name;
     std::uint16_t dishDistance;
@@ -81,6 +83,7 @@ TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapane
       {"a misread just above the base", 901, 300, 1},
       {"a kana above the base", 300, 901, 1},
   };
+  line_->stdWidth = 22;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake_ = {};
@@ -94,7 +97,9 @@ TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapane
 }
 
 // A misread at the foot of a column reaches up over the kanji above it;
-// a run ten widths long (200 here) is Japanese text and is not read.
+// a run ten widths long (200 here) is Japanese text and is not read. The
+// misread reads poorly enough (excess 1,500) that no shorter run here is
+// too well read for its length.
 TEST_F(EnglishPasses, AVerticalRunTenWidthsLongIsNotRead) {
   struct Case {
     const char* name;
@@ -110,19 +115,31 @@ TEST_F(EnglishPasses, AVerticalRunTenWidthsLongIsNotRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = {};
-    fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}};
-    std::vector<BoxSpec> boxes;
-    int y = 0;
-    for (int k = 0; k <= c.kanji; ++k, y += 22) {
-      const bool misread = k == c.kanji;
-      boxes.push_back({{0, y, 29, y + 19}, misread ? kDish : kKanji,
-                       static_cast<std::uint16_t>(misread || k == c.poorAt ? 1400 : 300)});
-    }
-    setChosen({0, 0, 29, y}, boxes);
-    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
-    EXPECT_EQ(fake_.asked.size(), c.reads);
-    freeRecgList(&line_->chosen);
+    EXPECT_EQ(verticalRunsReadOverMisread(c.kanji, 2400, c.poorAt), c.reads);
+  }
+}
+
+// A run longer than two widths (40 here) must read worse than the Japanese
+// base by 100 for each width past the second: a misread at the foot of a
+// column, below well-read kanji, is read while its excess covers the run's
+// length.
+TEST_F(EnglishPasses, AVerticalRunTooWellReadForItsLengthIsNotRead) {
+  struct Case {
+    const char* name;
+    int kanji;                // well-read kanji above the misread
+    std::uint16_t distance;   // the misread's
+    std::size_t reads;
+  } cases[] = {
+      {"below three kanji, 86 long, excess 500", 3, 1400, 1},
+      {"below five kanji, 130 long, excess 500", 5, 1400, 1},
+      {"below six kanji, 152 long, excess 500", 6, 1400, 0},
+      {"below six kanji, 152 long, excess 559", 6, 1459, 0},
+      {"below six kanji, 152 long, excess 560", 6, 1460, 1},
+      {"below six kanji, 152 long, excess 1500", 6, 2400, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(verticalRunsReadOverMisread(c.kanji, c.distance, -1), c.reads);
   }
 }
 
