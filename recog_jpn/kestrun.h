@@ -67,6 +67,14 @@ QUVEL_C_EXPORT std::int16_t setRecogCharZoom(std::uint16_t level);
 // larger value returns -1 and changes nothing.
 QUVEL_C_EXPORT std::int16_t SetHalfCharMode(std::uint32_t mode);
 
+// Tells the recogniser whether the pages that follow are light print, whose
+// strokes a light threshold broke (nonzero) or not (0, initially): a full
+// stop of such print may leave no ink at all, and the line-end rules then
+// put one back where the line's words and its place in the field say one
+// stood. The caller measures the page and sets this before reading it.
+// Returns 1.
+QUVEL_C_EXPORT std::int16_t setRecogLightPrint(std::uint16_t on);
+
 // ---------------------------------------------------------------------------
 // The dictionary set
 

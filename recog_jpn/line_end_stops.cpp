@@ -27,6 +27,10 @@ constexpr int kFootSlack = 2;
 // empty after its last letter; full lines end up to a pitch apart where
 // Latin letters of half a pitch fill some of them.
 constexpr int kParagraphEndPitches = 2;
+// A line that ends this much short of the field's full lines had room for
+// one more cell: a 。 that fitted stood there (one that did not opens the
+// next line). Full lines end up to a pitch apart (kParagraphEndPitches).
+constexpr double kLostCellPitches = 1.1;
 // 。 is about three tenths of the pitch; it stands an eighth of a pitch
 // after the letter before it.
 constexpr double kStopShareOfPitch = 0.3;
@@ -47,6 +51,12 @@ int columnEnd(const Fld* field, const TextLine* line, std::int32_t TextLine::*ed
   for (const TextLine* l = field->lines->next; l != nullptr && l != field->lines; l = l->next)
     if (l != line && l->chosen != nullptr && l->chosen->next != l->chosen) end = std::max(end, l->*edge);
   return end;
+}
+
+// Another line of the field follows `line`. The lines are read in order:
+// the next one holds no boxes yet.
+bool followedInField(const Fld* field, const TextLine* line) {
+  return line->next != nullptr && line->next != field->lines;
 }
 
 // The box of a 。 whose ring is gone, in its place after `last`.
@@ -79,6 +89,15 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
   return right >= 0 && right - last->x2 >= kParagraphEndPitches * pitch;
 }
 
+bool lineStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch) {
+  if (field == nullptr || line == nullptr || head == nullptr || pitch <= 0 || field->column > 0) return false;
+  if (!followedInField(field, line)) return false;
+  const Recg* last = head->prev;
+  if (last == head || !sentenceEndKana(head)) return false;
+  const int right = columnEnd(field, line, &TextLine::x2);
+  return right >= 0 && right - last->x2 >= kLostCellPitches * pitch;
+}
+
 bool stopRemnantInk(const TextLine* line, const Rect& ink, int lastX2, int pitch) {
   if (line == nullptr || pitch <= 0) return false;
   const int standard = std::min(line->stdWidth, line->stdHeight);
@@ -100,7 +119,7 @@ bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX
   return 2 * ink.y1 >= line->y1 + line->y2 && ink.y2 <= line->y2 + kFootSlack;
 }
 
-int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head) {
+int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head, bool lightPrint) {
   if (image == nullptr || line == nullptr || head == nullptr || head->prev == head) return 0;
   Recg* last = head->prev;
   const std::uint16_t code = last->codes[0];
@@ -114,12 +133,16 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
   int pixels = 0;
   const bool inked = inkBounds(image, region, ink, pixels);
   Rect place = ink;
-  if (!inked) return 0;
-  if (!lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
+  if (!inked) {
+    // No ink at all: only light print loses a stop without a trace, and
+    // only a line that stops short before another line of its field shows
+    // that one stood there (a heading or a list item may end a field on
+    // the same words without one). Whole print that shows none has none.
+    if (!lightPrint || !lineStopGone(field, line, head, pitch)) return 0;
+    place = bareStopRect(line, last, pitch);
+  } else if (!lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
     // Too little ink for a ring, yet in its place: the closing sentence and
-    // the empty cell after it tell that a stop stood there. Where no ink at
-    // all follows, nothing shows that one was printed (a heading or a list
-    // item may end on the same words without one).
+    // the empty cell after it tell that a stop stood there.
     if (!stopRemnantInk(line, ink, last->x2, pitch)) return 0;
     if (!paragraphEndStopGone(field, line, head, pitch)) return 0;
     place = bareStopRect(line, last, pitch);
@@ -130,22 +153,29 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
   return 1;
 }
 
-int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head) {
+int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
+                         bool lightPrint) {
   if (image == nullptr || field == nullptr || line == nullptr || head == nullptr || head->prev == head) return 0;
   if (field->column > 0 || !sentenceEndKana(head)) return 0;
   Recg* last = head->prev;
   const int pitch = line->stdHeight + line->stdHeight / 4;
   const int standard = std::min(line->stdWidth, line->stdHeight);
   const int foot = columnEnd(field, line, &TextLine::y2);
-  if (pitch <= 0 || standard <= 0 || foot < 0 || foot - last->y2 < kParagraphEndPitches * pitch) return 0;
+  if (pitch <= 0 || standard <= 0 || foot < 0 || foot - last->y2 < kLostCellPitches * pitch) return 0;
   const Rect region{line->x1, last->y2 + 1 + pitch / 10, line->x2, last->y2 + pitch};
   Rect ink{};
   int pixels = 0;
-  // As after a horizontal line: only over specks in the stop's place, the
-  // right half of the line; where no ink follows nothing shows a stop.
-  if (!inkBounds(image, region, ink, pixels)) return 0;
-  const int longer = std::max(ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1);
-  if (longer > kStopShareMax * standard || 2 * ink.x1 < line->x1 + line->x2) return 0;
+  if (!inkBounds(image, region, ink, pixels)) {
+    // As after a horizontal line: where no ink follows, only light print
+    // with another line of the field after this one shows a stop.
+    if (!lightPrint || !followedInField(field, line)) return 0;
+  } else {
+    // Only over specks in the stop's place, the right half of the line, at
+    // a paragraph's end.
+    if (foot - last->y2 < kParagraphEndPitches * pitch) return 0;
+    const int longer = std::max(ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1);
+    if (longer > kStopShareMax * standard || 2 * ink.x1 < line->x1 + line->x2) return 0;
+  }
   const int size = static_cast<int>(kStopShareOfPitch * pitch);
   const int y1 = last->y2 + 1 + pitch / 8, x2 = std::min(line->x2, last->x2);
   Recg* stop = allocStopBox(Rect{x2 - size, y1, x2, y1 + size});

@@ -4,13 +4,18 @@
 // the line ends on a kana and the specks lie in the stop's place after it;
 // or a ring that left only a speck or two after the closing sentence of a
 // paragraph, whose last line ends well short of its column. A line with no
-// ink at all after it gets no stop: nothing shows that one was printed.
+// ink at all after it gets a stop only on a page of light print, where it
+// ends short with another line of its field after it; elsewhere nothing
+// shows that one was printed.
 //   - lineEndStopInk: whether the ink after a line's last box is such a ring.
 //   - sentenceEndKana: whether a line's last kana close a sentence of prose.
 //   - stopRemnantInk: whether ink after a line's last box is no more than
 //     what a stop could leave.
 //   - paragraphEndStopGone: whether a line with such ink after it ends a
 //     paragraph on such a sentence.
+//   - lineStopGone: whether a line with no ink after it that another line
+//     of its field follows ends on such a sentence short of its column:
+//     the stop's cell, empty.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
 //   - restoreColumnEndStop: the same under the last box of a vertical
 //     paragraph's last line, over such specks only.
@@ -54,21 +59,35 @@ bool stopRemnantInk(const TextLine* line, const Rect& ink, int lastX2, int pitch
 // with 。.
 bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch);
 
+// Whether the horizontal chosen list (sentinel `head`) of `line`, a line of
+// the ordinary text field `field` that another line of the field follows,
+// ends on sentenceEndKana at least 1.1 pitches short of the right end of
+// the field's other lines: the cell of a 。 that light print lost without
+// a trace, inside a paragraph or at its end (where the stop did not fit,
+// it opens the next line and this line ends full).
+bool lineStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch);
+
 // When the horizontal chosen list (sentinel `head`) of `line` ends on a kana
 // and the ink right of its last box within one pitch (letterPitch, or the
 // standard width and a quarter for a line too short for one) passes
 // lineEndStopInk, appends a box reading 。 over that ink; when that ink is
 // only stopRemnantInk and paragraphEndStopGone holds, appends one in the
 // stop's place (three tenths of the pitch, on the line's foot, an eighth
-// of a pitch after the box). Returns 1 when a stop was put back, 0 when
+// of a pitch after the box); when no ink follows at all, the page is
+// light print (`lightPrint`: its strokes broke under a light threshold) and
+// lineStopGone holds, likewise. Returns 1 when a stop was put back, 0 when
 // not, -1 when a box cannot be allocated.
-int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head);
+int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
+                       bool lightPrint);
 
 // The same for the vertical chosen list of `line`: when it ends on
 // sentenceEndKana two pitches or more above the foot of the field's other
 // lines and the pitch below its last box holds only specks smaller than a
 // stop, in the line's right half, appends a box reading 。 at the top
-// right of the cell below the box (where no ink follows, none).
-int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head);
+// right of the cell below the box; where no ink follows, likewise only on
+// a page of light print (`lightPrint`) when the line ends 1.1 pitches or
+// more above that foot and another line of the field follows.
+int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
+                         bool lightPrint);
 
 }  // namespace quvel::kestrun

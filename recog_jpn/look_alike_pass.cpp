@@ -39,6 +39,7 @@ constexpr std::uint16_t kAsterisk = 0x8196, kBlackStar = 0x819A, kHiraShi = 0x82
 constexpr std::uint16_t kBoxCross = 0x84A9, kBoxHeavyCross = 0x84B4, kBoxCrossHeavyAcross = 0x84B9;
 constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, kBoxUpright = 0x84A0;
 constexpr std::uint16_t kBoxHeavyUpright = 0x84AB, kRadicalMu = 0x99D1;
+constexpr std::uint16_t kCircledLeft = 0x8788, kHiraWo = 0x82F0;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -125,6 +126,7 @@ constexpr auto kanji = isKanjiCode;
 constexpr auto latin = isLatinCode;
 constexpr auto digit = isDigitCode;
 bool latinOrDigit(std::uint16_t x) { return isLatinOrDigit(x); }
+bool japaneseLetter(std::uint16_t x) { return isKanaCode(x) || isKanjiCode(x) || x == kCodeLongVowel; }
 
 // The result of a rule: a new first code, none (0), or a failure.
 struct Verdict {
@@ -483,6 +485,10 @@ std::uint16_t symbolRules(const Around& a) {
     // The radical 厶 is ム's shape and stands in no word of body text:
     // beside katakana or ー it is the kana (ラム, ーム of light print).
     case c::kRadicalMu: return a.either(kataLike) ? c::kKataMu : 0;
+    // ㊧ is を whose strokes broke at its joins and left the ring of its
+    // open bowl: a circled sign labels a list or a table, and follows on
+    // from no kana, kanji or ー (the word before を ends on one).
+    case c::kCircledLeft: return japaneseLetter(a.before) ? c::kHiraWo : 0;
     case c::kCup: return a.either(latin) ? (a.h > 3 * a.lineH / 4 ? capital('U') : small('u')) : 0;
     case c::kIntegral: return !a.horizontal && a.w < a.h ? kWave : 0;
     default: return 0;

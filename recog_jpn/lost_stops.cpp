@@ -241,13 +241,17 @@ Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* 
 
 }  // namespace
 
-int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) {
+int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, bool lightPrint) {
   if (line == nullptr || head == nullptr) return 0;
   const int pitch = letterPitch(head);
-  if (!readInCells(head, pitch)) return 0;
+  const bool inCells = readInCells(head, pitch);
+  if (!inCells && !lightPrint) return 0;
   int restored = 0;
   for (Recg* a = head->next; a != head && a->next != head; a = a->next) {
     const Recg* b = a->next;
+    // Light print whose letters broke out of their cells still shows the
+    // stop's cell after a closing sentence.
+    if (!inCells && !sentenceEndKana(b)) continue;
     const int centres = (centre2(b) - centre2(a)) / 2;
     if (const Rect ring = stopBeforeLatin(image, line, a, b, pitch); ring.x2 >= ring.x1) {
       Recg* stop = allocStopBox(ring);

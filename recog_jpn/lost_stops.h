@@ -65,10 +65,12 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // else 一. Between a kana a sentence ends with (す い ん う た) and a Latin
 // letter or digit, at least half a pitch apart, a box reading 。 goes over
 // the ink of the room between them when it is what a broken ring leaves
-// (lineEndStopInk); a room without ink is a word space. Returns the number
-// of boxes put in, or -1 when a box cannot be allocated (those put in so
-// far stay).
-int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
+// (lineEndStopInk); a room without ink is a word space. On a page of
+// light print (`lightPrint`) a line whose letters broke out of their cells
+// gets 。 in such a cell after a closing sentence (sentenceEndKana) all the
+// same. Returns the number of boxes put in, or -1 when a box cannot be
+// allocated (those put in so far stay).
+int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, bool lightPrint);
 
 // The specks of a shattered 。 in the cell of a vertical line whose first
 // row is `top` and last `bottom`: the bounds of all ink of the line's

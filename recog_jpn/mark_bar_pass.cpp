@@ -24,6 +24,7 @@
 #include "recog_jpn/line_start_stops.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
+#include "recog_jpn/settings.h"
 #include "recog_jpn/speck_marks.h"
 #include "recog_jpn/swollen_stops.h"
 
@@ -476,11 +477,12 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   (void)dropTinySpeckMarks(line, head);
   (void)dropTinySpeckLetters(line, head);
   if (!vertical) (void)dropSpeckMarks(head);
-  if (!vertical && restoreLostStops(image, line, head) < 0) return kRcgNoMemoryLoading;
+  const bool lightPrint = recogSettings().lightPrint != 0;
+  if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
-  if (!vertical && restoreLineEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
-  if (vertical && restoreColumnEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
+  if (!vertical && restoreLineEndStop(image, field, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
+  if (vertical && restoreColumnEndStop(image, field, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

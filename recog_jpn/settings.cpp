@@ -54,3 +54,8 @@ std::int16_t SetHalfCharMode(std::uint32_t mode) {
   recogSettings().halfCharMode = mode;
   return 0;
 }
+
+std::int16_t setRecogLightPrint(std::uint16_t on) {
+  recogSettings().lightPrint = on != 0 ? 1 : 0;
+  return 1;
+}

@@ -11,6 +11,7 @@ struct RecogSettings {
   std::uint16_t mixedGrade = 2;    // 3 turns on the second English engine's passes
   std::uint16_t zoomLevel = 0;     // 0..2, handed to the small-box zoom
   std::uint32_t halfCharMode = 0;  // 0..2, read by nothing yet
+  std::uint16_t lightPrint = 0;    // 1: the page is light print (setRecogLightPrint)
 };
 
 RecogSettings& recogSettings();

@@ -480,6 +480,12 @@ QUVEL_C_EXPORT int GetGBKLang();
 // value, 1 or 0. GetObliqueRecog: the stored value.
 QUVEL_C_EXPORT int SetObliqueRecog(int value);
 QUVEL_C_EXPORT int GetObliqueRecog();
+// SetLightPrint: whether the pages read next are light print, whose strokes
+// a light threshold broke (nonzero) or not (0, initially); the Japanese
+// recogniser then puts back full stops that left no ink where the line's
+// words and its place in the field say one stood. The caller measures each
+// page and sets this before reading it. The stored value, 1 or 0.
+QUVEL_C_EXPORT int SetLightPrint(int on);
 // isFldAlreadyRecognized: 1 when every line of the field has its chosen
 // characters (or it has no lines); otherwise the partial results are freed
 // and 0.

@@ -121,3 +121,8 @@ PageContext framePageContext() {
   page.rows = imageSetupState().doubledRows ? RowSampling::Doubled : RowSampling::Full;
   return page;
 }
+
+int SetLightPrint(int on) {
+  (void)setRecogLightPrint(on != 0 ? 1 : 0);
+  return on != 0 ? 1 : 0;
+}

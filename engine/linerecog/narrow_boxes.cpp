@@ -315,12 +315,56 @@ Recg* firstBeyondLimit(const Recg* d, Recg* last, const LineAxis& axis, int limi
   }
 }
 
+// A horizontal run of three boxes within L that broken print left of one
+// character (の, に split at its thin joins) joins when the whole spans
+// kTrioMinWidthPercent to kTrioMaxWidthPercent of stdWidth (a character's
+// cell, not a word's letters), no fourth box fits in L with them, and the
+// join reads as kana or kanji below kPairJoinGoodPercent of good, at the
+// line's size, below the best of its parts and not as a row-13 symbol.
+constexpr int kTrioMinWidthPercent = 70;
+constexpr int kTrioMaxWidthPercent = 115;
+
+// Whether the boxes d, e, g of a horizontal run (g the last of them) are
+// pieces of one character as above: `out` receives their join.
+int readsAsOneTrio(const PairStage& s, Recg* d, Recg* g, const Recg* last, Recg* out, bool& one) {
+  one = false;
+  const int width = g->x2 - d->x1 + 1;
+  if (s.axis.vertical || width * 100 < s.length * kTrioMinWidthPercent ||
+      width * 100 > s.length * kTrioMaxWidthPercent)
+    return 1;
+  if (g != last && s.axis.span(*d, *g->next) < s.limit) return 1;
+  int best = firstDistance(*d);
+  for (const Recg* b = d->next; b != g->next; b = b->next) {
+    if (!isPlainBox(*b) || bothLatinLetters(*d, *b)) return 1;
+    best = std::min(best, firstDistance(*b));
+  }
+  if (const int r = recognizeJoin(s.recognition, out, d, g, s.image, s.line, recognitionDirectionOf(s.axis)); r < 1)
+    return r;
+  const std::uint16_t joined = firstCode(*out);
+  const int od = firstDistance(*out);
+  one = od < s.good * kPairJoinGoodPercent / 100 && od < best && (isKanaCode(joined) || isKanjiCode(joined)) &&
+        chkCharSize(out, s.line, kPairSizePercent) != 0 && !isRow13Symbol(joined);
+  return 1;
+}
+
 int walkPairRun(const PairStage& s, Recg* first, Recg* last) {
   PairWalk w;
   const Recg* afterRun = last->next;
   for (Recg* d = first; d != last;) {
     Recg* f = d->next;
     if (f != last && s.axis.span(*d, *f->next) < s.limit) {
+      Recg trio{};
+      bool one = false;
+      if (const int r = readsAsOneTrio(s, d, f->next, last, &trio, one); r < 1) return r;
+      if (one) {
+        Recg* group = groupBoxes(trio, d, f->next, s.head);
+        if (group == nullptr) return kGroupNoMemory;
+        w.pairingAllowed = true;
+        w.rightJoinLeft = nullptr;
+        d = group->next;
+        if (d == afterRun) return 1;
+        continue;
+      }
       // Three boxes within L: strokes of one small group, skipped over.
       w.pairingAllowed = w.previousFitted = false;
       w.rightJoinLeft = nullptr;

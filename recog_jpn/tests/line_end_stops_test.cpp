@@ -15,6 +15,9 @@ namespace {
 using test::kPitch;
 using test::sjis;
 
+// Whether the page is light print (restoreLineEndStop's last argument).
+constexpr bool kWholePrint = false, kLightPrint = true;
+
 TEST(LineEndStopInk, SpecksOfARingInTheStopsPlace) {
   // Line 40 high, standard size 40, pitch 44; the last box ends at x 215.
   TextLine line{};
@@ -55,12 +58,12 @@ class LineEndStops : public test::ChosenListTest {
 TEST_F(LineEndStops, StopAppendedOnlyOverRingSpecksAfterAKana) {
   (void)chosen(U"しています");  // the last box spans x 176..215
   ringSpecks(222, 27);
-  ASSERT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 1);
+  ASSERT_EQ(restoreLineEndStop(&image_, &field_, line_, head(), kWholePrint), 1);
   EXPECT_EQ(reading(), sjis(U"しています。"));
   EXPECT_EQ(head()->prev->x1, 222);
   EXPECT_EQ(head()->prev->y2, 37);
   // The stop now ends the line: nothing more is appended.
-  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
+  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head(), kWholePrint), 0);
 }
 
 TEST_F(LineEndStops, NothingAppendedWithoutRingOrAfterOtherReadings) {
@@ -81,7 +84,7 @@ TEST_F(LineEndStops, NothingAppendedWithoutRingOrAfterOtherReadings) {
     const int end = boxes.back()->x2;
     if (c.specks) ringSpecks(end + 7, 27);
     if (c.bar) ink(end + 7, 30, end + 80, 31);
-    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0) << "case " << (&c - cases);
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head(), kWholePrint), 0) << "case " << (&c - cases);
     EXPECT_EQ(reading(), sjis(c.text)) << "case " << (&c - cases);
   }
 }
@@ -119,7 +122,7 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks
   };
   const Case cases[] = {
       {U"しています", 1, false, true},                 // two specks left of the ring
-      {U"しています", 0, false, false},                // clean print ending without a stop: none added
+      {U"しています", 0, false, false},                // whole print ending without a stop: none added
       {U"しています", 2, false, false},                // other ink after the line
       {U"しています", 1, true, false},                 // a table cell's text
       {U"とちょう", 1, false, false},                  // no sentence ends there
@@ -133,7 +136,7 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks
     const int end = boxes.back()->x2;
     if (c.remnant == 1) ink(end + 8, 32, end + 9, 33), ink(end + 14, 36, end + 14, 36);
     if (c.remnant == 2) ink(end + 8, 12, end + 9, 38);
-    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), c.expected ? 1 : 0) << "case " << (&c - cases);
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head(), kWholePrint), c.expected ? 1 : 0) << "case " << (&c - cases);
     if (!c.expected) continue;
     EXPECT_EQ(reading().back(), sjis(U"。").front());
     // In the stop's place: an eighth of a pitch after the letter, on the foot.
@@ -148,7 +151,42 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks
   std::fill(pixels_.begin(), pixels_.end(), 0);
   const int end = chosen(U"しています").back()->x2;
   ink(end + 8, 32, end + 9, 33);
-  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
+  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head(), kWholePrint), 0);
+}
+
+TEST_F(LineEndStops, StopPutBackInTheEmptyCellOfALightLineThatAnotherFollows) {
+  // The tested line and a full line of 20 letters (ending at x 875) of one
+  // field; no ink after the tested line.
+  struct Case {
+    std::u32string text;
+    bool lastLine;  // the tested line ends the field
+    bool light;     // the page is light print
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"しています", false, true, true},                              // a paragraph's end
+      {U"しています", false, false, false},                            // whole print shows no stop: none
+      {U"あいうえおかきくけこさしすせそします", false, true, true},      // two cells short
+      {U"あいうえおかきくけこさしすせそたします", false, true, false},   // one cell short: full lines end so
+      {U"あいうえおかきくけこさしすせそちょう", false, true, false},     // no sentence ends there
+      {U"あいうえおかきくけこさしすせそします", true, true, false},      // the field's last line
+  };
+  const std::u32string full = U"あいうえおかきくけこさしすせそたちつてと";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    dropLines();
+    TextLine* first = line_ = addTextLine();
+    TextLine* second = addTextLine();
+    TextLine* tested = c.lastLine ? second : first;
+    TextLine* other = c.lastLine ? first : second;
+    other->x2 = chosen(full, other).back()->x2;
+    const int end = chosen(c.text, tested).back()->x2;
+    const bool look = c.light ? kLightPrint : kWholePrint;
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, tested, tested->chosen, look), c.expected ? 1 : 0);
+    if (!c.expected) continue;
+    EXPECT_EQ(reading(tested).back(), sjis(U"。").front());
+    EXPECT_EQ(tested->chosen->prev->x1, end + 1 + kPitch / 8);
+  }
 }
 
 // A vertical line of a field on a page 64 wide and 1024 high, beside a
@@ -183,15 +221,18 @@ TEST_F(ColumnEndStops, StopPutBackUnderAParagraphsClosingSentenceOnlyOverItsSpec
     std::u32string text;
     int remnant;  // 0 none, 1 specks in the right half, 2 specks on the left, 3 a stroke
     bool tableCell;
+    bool light;  // the page is light print
     bool expected;
   };
   const Case cases[] = {
-      {U"しています", 1, false, true},
-      {U"しています", 0, false, false},  // no ink: nothing shows a stop was printed
-      {U"しています", 2, false, false},  // not where 。 stands
-      {U"しています", 3, false, false},  // a letter's stroke
-      {U"しています", 1, true, false},   // a table cell's text
-      {U"とちょう", 1, false, false},    // no sentence ends there
+      {U"しています", 1, false, false, true},
+      {U"しています", 0, false, false, false},  // no ink: nothing shows a stop was printed
+      {U"しています", 0, false, true, true},    // ... but light print loses it without a trace
+      {U"しています", 2, false, false, false},  // not where 。 stands
+      {U"しています", 3, false, true, false},   // a letter's stroke
+      {U"しています", 1, true, false, false},   // a table cell's text
+      {U"とちょう", 1, false, false, false},    // no sentence ends there
+      {U"とちょう", 0, false, true, false},
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -201,7 +242,8 @@ TEST_F(ColumnEndStops, StopPutBackUnderAParagraphsClosingSentenceOnlyOverItsSpec
     if (c.remnant == 1) dot(30, foot + 12), dot(33, foot + 15);
     if (c.remnant == 2) dot(5, foot + 12), dot(8, foot + 15);
     if (c.remnant == 3) for (int y = foot + 8; y < foot + 40; ++y) dot(30, y);
-    EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), c.expected ? 1 : 0) << "case " << (&c - cases);
+    const bool look = c.light ? kLightPrint : kWholePrint;
+    EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head(), look), c.expected ? 1 : 0) << "case " << (&c - cases);
     if (!c.expected) continue;
     EXPECT_EQ(reading(), sjis(c.text + U"。"));
     // At the top right of the cell under the last letter.
@@ -211,12 +253,14 @@ TEST_F(ColumnEndStops, StopPutBackUnderAParagraphsClosingSentenceOnlyOverItsSpec
   }
   // The stop now ends the line, and a line ending near the column's foot goes on.
   field_.column = -1;
-  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), 0);
+  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head(), kLightPrint), 0);
   clearChosen();
   std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-  const int foot = column(U"あいうえおかきくけこさしすせそたちつてといます");
+  (void)column(U"あいうえおかきくけこさしすせそたちつてといます");
+  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head(), kLightPrint), 0);
+  const int foot = head()->prev->y2;
   dot(30, foot + 12), dot(33, foot + 15);
-  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head()), 0);
+  EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head(), kWholePrint), 0);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ using test::kPitch;
 using test::kRowBytes;
 using test::sjis;
 
+// Whether the page is light print (restoreLostStops' last argument).
+constexpr bool kWholePrint = false, kLightPrint = true;
+
 std::uint16_t code(char32_t c) { return sjis(std::u32string(1, c))[0]; }
 
 TEST(LostStopCell, TwoPitchesOfWhiteBetweenLetters) {
@@ -58,7 +61,7 @@ TEST_F(RestoreLostStops, PutsTheStopIntoTheEmptyCell) {
   std::vector<Recg*> boxes = chosen(U"重要です従って");
   shiftFrom(boxes, 4, kPitch);
   EXPECT_EQ(letterPitch(head()), kPitch);
-  EXPECT_EQ(restoreLostStops(&image_, line_, head()), 1);
+  EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), 1);
   EXPECT_EQ(reading(), sjis(U"重要です。従って"));
   const Recg* stop = boxes[3]->next;
   EXPECT_GT(stop->x1, boxes[3]->x2);
@@ -86,7 +89,7 @@ TEST_F(RestoreLostStops, PutsTheStopBeforeALatinWordOnlyOverTheSpecksOfItsRing) 
     // Four specks of a ring 11 pixels across, low in the room after the kana.
     const int x = boxes[5]->x2 + 7;
     if (c.specks) ink(x, 32, x, 32), ink(x + 5, 27, x + 5, 27), ink(x + 10, 32, x + 10, 32), ink(x + 5, 37, x + 5, 37);
-    EXPECT_EQ(restoreLostStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << "case " << (&c - cases);
+    EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), c.text == c.expected ? 0 : 1) << "case " << (&c - cases);
     EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
     if (c.text == c.expected) continue;
     EXPECT_EQ(boxes[5]->next->x1, x);
@@ -110,7 +113,7 @@ TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
     clearChosen();
     std::vector<Recg*> boxes = chosen(c.text);
     shiftFrom(boxes, c.at, c.shift);
-    EXPECT_EQ(restoreLostStops(&image_, line_, head()), 0) << c.at;
+    EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), 0) << c.at;
     EXPECT_EQ(reading(), sjis(c.text));
   }
 }
@@ -141,7 +144,7 @@ TEST_F(RestoreLostStops, ReadsAFlatStrokeInTheCellAsABarNotAStop) {
     if (c.cell == Cell::Ring) ink(cell + 4, 28, cell + 14, 28), ink(cell + 4, 38, cell + 14, 38), ink(cell + 4, 28, cell + 4, 38),
         ink(cell + 14, 28, cell + 14, 38);
     const int expected = c.text == c.expected ? 0 : 1;
-    EXPECT_EQ(restoreLostStops(&image_, line_, head()), expected) << static_cast<int>(c.cell);
+    EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), expected) << static_cast<int>(c.cell);
     EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(c.cell);
     if (c.cell != Cell::Bar || expected == 0) continue;
     const Recg* bar = boxes[3]->next;
@@ -152,17 +155,33 @@ TEST_F(RestoreLostStops, ReadsAFlatStrokeInTheCellAsABarNotAStop) {
   }
 }
 
-TEST_F(RestoreLostStops, LeavesLinesReadAsBrokenPieces) {
+TEST_F(RestoreLostStops, LinesReadAsBrokenPiecesGetAStopOnlyAfterALightSentenceEnd) {
   // Letters at uneven distances, as a noisy page's broken pieces are read:
-  // the blank after す would be a cell on a line read in its cells.
-  std::vector<Recg*> boxes = chosen(U"重要です従ってい");
+  // the blank after the 4th box would be a cell on a line read in its
+  // cells. Light print broken out of its cells still shows a stop's cell
+  // after a closing sentence.
+  struct Case {
+    std::u32string text, expected;
+    bool light;
+  };
+  const Case cases[] = {
+      {U"重要です従ってい", U"重要です従ってい", false},
+      {U"重要です従ってい", U"重要です。従ってい", true},
+      {U"重要でが従ってい", U"重要でが従ってい", true},  // no sentence ends on が
+  };
   const int lefts[] = {0, 54, 100, 160, 270, 320, 390, 445};
-  for (std::size_t i = 0; i < boxes.size(); ++i) place(boxes[i], lefts[i], 0, lefts[i] + 24, 39);
-  const int pitch = letterPitch(head());
-  ASSERT_GT(pitch, 0);
-  EXPECT_TRUE(lostStopCell(110, 86, pitch, code(U'す'), code(U'従')));
-  EXPECT_FALSE(readInCells(head(), pitch));
-  EXPECT_EQ(restoreLostStops(&image_, line_, head()), 0);
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    for (std::size_t i = 0; i < boxes.size(); ++i) place(boxes[i], lefts[i], 0, lefts[i] + 24, 39);
+    const int pitch = letterPitch(head());
+    ASSERT_GT(pitch, 0);
+    EXPECT_TRUE(lostStopCell(110, 86, pitch, code(U'す'), code(U'従')));
+    EXPECT_FALSE(readInCells(head(), pitch));
+    const bool look = c.light ? kLightPrint : kWholePrint;
+    EXPECT_EQ(restoreLostStops(&image_, line_, head(), look), c.text == c.expected ? 0 : 1) << (&c - cases);
+    EXPECT_EQ(reading(), sjis(c.expected)) << (&c - cases);
+  }
 }
 
 // A vertical line on a page 64 wide and 1024 high: boxes 40 x 40 down the

@@ -12,6 +12,7 @@ TEST(RecogSettings, StartValues) {
   EXPECT_EQ(recogSettings().mixedGrade, 2);
   EXPECT_EQ(recogSettings().zoomLevel, 0);
   EXPECT_EQ(recogSettings().halfCharMode, 0u);
+  EXPECT_EQ(recogSettings().lightPrint, 0);
 }
 
 TEST(RecogSettings, SettersStoreValuesCapTheZoomAndRefuseUnknownHalfCharModes) {
@@ -30,6 +31,11 @@ TEST(RecogSettings, SettersStoreValuesCapTheZoomAndRefuseUnknownHalfCharModes) {
   EXPECT_EQ(SetHalfCharMode(3), -1);
   EXPECT_EQ(SetHalfCharMode(0xFFFFFFFFu), -1);
   EXPECT_EQ(recogSettings().halfCharMode, 2u);
+
+  EXPECT_EQ(setRecogLightPrint(5), 1);
+  EXPECT_EQ(recogSettings().lightPrint, 1);
+  EXPECT_EQ(setRecogLightPrint(0), 1);
+  EXPECT_EQ(recogSettings().lightPrint, 0);
 }
 
 TEST(RecogSettings, MultiValuedModesAreNotAvailable) {

@@ -480,6 +480,9 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
     failed.set = set;
     return failed;
   }
+  // Every page says whether it is light print: the engine keeps the last
+  // page's word.
+  session.setLightPrint(grown.pixels > 0);
   std::optional<PageResult> read = readPicture(session, picture.record(), language);
   if (!read) return failedOutcome("cannot be handed to the engine (out of memory)");
   PageResult& r = *read;

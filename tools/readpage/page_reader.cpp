@@ -153,6 +153,8 @@ PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
   return result;
 }
 
+void EngineSession::setLightPrint(bool lightPrint) { (void)SetLightPrint(lightPrint ? 1 : 0); }
+
 void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;

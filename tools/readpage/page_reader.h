@@ -79,6 +79,11 @@ class EngineSession {
   // comes from its code page, text of the Chinese mode from the mode's.
   PageResult readPage(GHandle& dib, std::int16_t language = 0);
 
+  // Tells the engine whether the pages read next are light print (their
+  // strokes broke under a light threshold, light_print.h), on which the
+  // recogniser puts back stops that left no ink. Off until set.
+  void setLightPrint(bool lightPrint);
+
  private:
   void readPageSteps(GHandle& dib, std::int16_t language, PageResult& result);
 

@@ -208,6 +208,17 @@ TEST(AcceptByPitch, AcceptsBoxesThatShareNoPitch) {
   expectStageCases(cases, onLine(acceptByPitch));
 }
 
+// Three pieces `step` apart, each 4 narrower than the step (the middle one
+// read at `middleDistance`, the others at 900), before a kanji at x 100.
+std::vector<quvel::Rect> threePieceRects(int step) {
+  return {{0, 0, step - 5, 39}, {step, 0, 2 * step - 5, 39}, {2 * step, 0, 3 * step - 5, 39}, {100, 0, 139, 39}};
+}
+
+std::vector<BoxSpec> threePieces(int step, std::uint16_t middleDistance) {
+  const std::vector<quvel::Rect> r = threePieceRects(step);
+  return {{r[0], kKan, 900}, {r[1], kKan, middleDistance}, {r[2], kKan, 900}, {r[3], kKan, 500}};
+}
+
 TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
   const std::vector<quvel::Rect> meiRects{{0, 0, 39, 39}, {60, 2, 74, 37}, {78, 2, 95, 37}, {110, 0, 149, 39}};
   const std::vector<StageCase> cases = {
@@ -225,12 +236,14 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
        {{{0, 0, 45, 39}, kKan, 2000}},
        {{0, 0, 29, 39}, {33, 0, 45, 39}, {100, 0, 139, 39}},
        {120, -1, -1}},
-      {"three thin boxes within 125 % are skipped over",
-       {{{0, 0, 9, 39}, kKan, 900}, {{14, 0, 23, 39}, kKan, 900}, {{28, 0, 37, 39}, kKan, 900},
-        {{100, 0, 139, 39}, kKan, 500}},
-       {{{0, 0, 23, 39}, kKan, 300}},
-       {{0, 0, 9, 39}, {14, 0, 23, 39}, {28, 0, 37, 39}, {100, 0, 139, 39}},
-       {-1, -1, -1, -1}},
+      {"three thin boxes within 125 % are skipped over", threePieces(14, 900), {{{0, 0, 23, 39}, kKan, 300}},
+       threePieceRects(14), {-1, -1, -1, -1}},
+      {"three pieces of a character's width join when the whole reads as one", threePieces(14, 900),
+       {{{0, 0, 37, 39}, kMei, 500}}, {{0, 0, 37, 39}, {100, 0, 139, 39}}, {60, -1}},
+      {"three pieces reading as one no better than a part are skipped over", threePieces(14, 400),
+       {{{0, 0, 37, 39}, kMei, 500}}, threePieceRects(14), {-1, -1, -1, -1}},
+      {"three pieces narrower than a character are skipped over", threePieces(10, 900),
+       {{{0, 0, 25, 39}, kMei, 500}}, threePieceRects(10), {-1, -1, -1, -1}},
       {"a lone well read box between marks",
        {{{0, 0, 39, 39}, kKan, 500, 30}, {{60, 0, 99, 39}, kKan, 500}, {{120, 0, 159, 39}, kKan, 500, 30}},
        {},
