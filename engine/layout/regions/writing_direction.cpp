@@ -134,6 +134,15 @@ constexpr std::int32_t kPieceCharSize = 20;
 // pieces of vertical broken print bring it down to about 0.65.
 constexpr double kPieceClearRatio = 0.5;
 
+// Character pieces whose gap ratio is below this lie in rows: faxes written
+// across that lost their horizontal strokes measure 0.22 to 0.42, their
+// stems and dots side by side along the lines and the line gaps wide. Such
+// faxes written down show text columns in their ink and are decided before
+// the ratio; broken vertical print measures about 0.65 and more. The trial
+// layouts of such pieces may stack them into columns and read a page of
+// two columns written across right to left.
+constexpr double kPieceRowsRatio = 0.5;
+
 // Whether the measured characters are too small to be whole ones.
 bool charsAreSmallPieces(const LayoutState& state) {
   const std::int32_t dpi = state.image != nullptr ? state.image->workResolution : 0;
@@ -166,8 +175,9 @@ int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStati
   const bool small = charsAreSmallPieces(state);
   const bool clearGaps = !small && std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36;
   const double clearX = small ? kPieceClearRatio : 0.7;
-  const bool clearRatio =
-      !charSizeOfPieces(state, kPieceSidePercent) && (clearGaps || x < clearX || x > 1 / clearX);
+  const bool clearRatio = charSizeOfPieces(state, kPieceSidePercent)
+                              ? x < kPieceRowsRatio
+                              : clearGaps || x < clearX || x > 1 / clearX;
   if (clearRatio || state.attrs.pictureSearch == 2 || g.components > kManyComponents) {
     state.attrs.direction = byRatio(x);
     return kOk;

@@ -141,37 +141,33 @@ TEST_F(WritingDirection, PiecesOfBrokenPrintAskTheLineSpread) {
   EXPECT_EQ(lineSpreadCalls_, 1);
 }
 
-TEST_F(WritingDirection, PiecesOfCharactersAskTheLineSpread) {
-  // Written down, each character two upright bars 6 apart (a fax that lost
-  // the horizontal strokes): the gaps between the bars are the smallest
-  // across, 21 between characters down, so the ratio (1/3) reads across.
+TEST_F(WritingDirection, PiecesInRowsDecideAcross) {
+  // Upright bars 12 x 36 in pairs 6 apart, 21 between pairs down: a fax that
+  // lost its horizontal strokes, pieces for characters. Their ink shows no
+  // text columns (no pixels here) and the ratio (about 1/3) puts them in
+  // rows: across, without asking the line spread, whose trial layouts may
+  // stack such pieces into columns.
   const Grid leftBars{100, 100, 12, 20, 12, 36, 100, 56};
   const Grid rightBars{118, 100, 12, 20, 12, 36, 100, 56};
-  const auto decideBars = [&] {
-    clearLayoutState(state);
-    state.attrs.code = kAreaCodeText;
-    state.attrs.direction = kDirectionUndecided;
-    addGrid(&state.outlines, leftBars);
-    addGrid(&state.outlines, rightBars);
-    EXPECT_EQ(decideWritingDirection(state, kPage), 1);
-    EXPECT_EQ(state.charWidth, 12);
-    EXPECT_EQ(state.charHeight, 36);
-    EXPECT_LT(state.hGap * 10, state.vGap * 7);
-    return state.attrs.direction;
-  };
-  // Without the segmentation's decision the ratio still decides.
-  EXPECT_EQ(decideBars(), kDirectionDecidedHorizontal);
-
   lineSpreadCalls_ = 0;
   trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
     ++lineSpreadCalls_;
     *d = kDirectionDecidedVertical;
     return 1;
   };
-  EXPECT_EQ(decideBars(), kDirectionDecidedVertical);
-  EXPECT_EQ(lineSpreadCalls_, 1);
-  // Whole characters with the same clear ratio are not asked about.
-  EXPECT_EQ(decide(kAcross, kPage), kDirectionDecidedHorizontal);
+  clearLayoutState(state);
+  state.attrs.code = kAreaCodeText;
+  state.attrs.direction = kDirectionUndecided;
+  addGrid(&state.outlines, leftBars);
+  addGrid(&state.outlines, rightBars);
+  EXPECT_EQ(decideWritingDirection(state, kPage), 1);
+  EXPECT_EQ(state.charWidth, 12);
+  EXPECT_EQ(state.charHeight, 36);
+  EXPECT_LT(state.hGap * 10, state.vGap * 5);
+  EXPECT_EQ(state.attrs.direction, kDirectionDecidedHorizontal);
+  EXPECT_EQ(lineSpreadCalls_, 0);
+  // Pieces whose ratio is nearer 1 (broken vertical print, about 0.64) ask.
+  EXPECT_EQ(decide({100, 100, 60, 50, 12, 15, 19, 27}, kPage), kDirectionDecidedVertical);
   EXPECT_EQ(lineSpreadCalls_, 1);
 }
 
