@@ -284,7 +284,8 @@ TEST(Skew, MeasuresAPageOfTooManyPointsOnEveryOtherPoint) {
   // Between one and two times the points the measure keeps: every second
   // point is kept, from the first. The page's ink comes in pixel pairs, so
   // each row holds an even count and the kept points are the pairs' left
-  // pixels: the page measures as the page of those pixels alone.
+  // pixels: the page measures as the page of those pixels, which the
+  // measure takes whole.
   const double t = std::tan(-1.7 * 3.14159265358979 / 180);
   auto ink = [&](int x, int y) {
     const double yy = y - (x & ~1) * t;
