@@ -83,9 +83,10 @@ std::size_t sampleStep(std::size_t count) { return count > kMaxPoints ? count / 
 // Black pixels of the area, reduced so that its longest side is about
 // kWorkSide; a reduced pixel is black when any of its block is. The page is
 // read in place: neither the area nor the reduction is copied out. The
-// points are counted first and stored straight into their two arrays at
-// the size they end with: a page's points take a megabyte or more, and
-// arrays grown as they fill leave each step's copy behind in the heap.
+// points' columns are gathered as two bytes each with every row's count,
+// then written into the two coordinate arrays at the size they end with: a
+// page's points take a megabyte or more as doubles, and arrays of them
+// grown as they fill leave each step's copy behind in the heap.
 short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, AreaPoints& points) {
   PictHolder binary;
   const CPICT_INFO* bin = &picture;
@@ -97,19 +98,27 @@ short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, AreaPoin
   quvel::Rect clipped{};
   if (!clipArea(*bin, area, clipped)) return kImgInvalid;
   const std::int32_t block = reductionBlock(clipped.x2 - clipped.x1 + 1, clipped.y2 - clipped.y1 + 1);
-  std::size_t count = 0;
-  forEachBlockPoint(*bin, clipped, block, [&count](std::int32_t, std::int32_t) { ++count; });
-  const std::size_t step = sampleStep(count);
-  const std::size_t kept = (count + step - 1) / step;
+  // A reduced column is below kWorkSide + 1 for every block.
+  static_assert(kWorkSide < 65536);
+  std::vector<std::uint16_t> columns;
+  std::vector<std::uint32_t> rowCounts(std::size_t((clipped.y2 - clipped.y1) / block) + 1, 0);
+  forEachBlockPoint(*bin, clipped, block, [&](std::int32_t x, std::int32_t y) {
+    columns.push_back(static_cast<std::uint16_t>(x));
+    ++rowCounts[std::size_t(y)];
+  });
+  const std::size_t step = sampleStep(columns.size());
+  const std::size_t kept = (columns.size() + step - 1) / step;
   points.xs.reserve(kept);
   points.ys.reserve(kept);
-  std::size_t skip = 0;
-  forEachBlockPoint(*bin, clipped, block, [&](std::int32_t x, std::int32_t y) {
-    if (skip-- != 0) return;
-    skip = step - 1;
-    points.xs.push_back(double(x));
-    points.ys.push_back(double(y));
-  });
+  std::size_t i = 0, skip = 0;
+  for (std::size_t y = 0; y < rowCounts.size(); ++y) {
+    for (const std::size_t end = i + rowCounts[y]; i < end; ++i) {
+      if (skip-- != 0) continue;
+      skip = step - 1;
+      points.xs.push_back(double(columns[i]));
+      points.ys.push_back(double(y));
+    }
+  }
   return kImgOk;
 }
 
