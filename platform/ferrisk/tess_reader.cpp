@@ -137,7 +137,8 @@ bool initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataFolde
     started = api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
   } else {
     const std::vector<std::string> names{kMessageSinkName}, values{kMessageSink};
-    // Tesseract copies the components it keeps: the mapping may go after.
+    // Tesseract reads the components where the mapping holds them while it
+    // starts and copies what it keeps: the mapping may go after.
     started = api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
                        languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false,
                        nullptr) == 0;

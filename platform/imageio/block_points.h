@@ -1,7 +1,7 @@
 #pragma once
 // The block reduction of the skew measure (skew_measure.cpp): SkewPoint,
 // the points of the reduced area; BandBytes, the rows of one band of blocks
-// ORed together; collectBlockPoints, the black blocks of an area of a 1-bit
+// ORed together; forEachBlockPoint, the black blocks of an area of a 1-bit
 // picture. Internal to the image layer.
 
 #include <algorithm>
@@ -65,18 +65,19 @@ class BandBytes {
 
 // The black pixels of the area of a binary picture, reduced by blocks of
 // `block` x `block` pixels (cut at the area's right and bottom edges): a
-// reduced pixel is black when any pixel of its block is. The points come
-// row by row, left to right, in the reduced coordinates of the area. The
-// rows of a band of blocks are ORed first; a black block is found from its
-// first black column, and the search goes on from the next block.
-inline void collectBlockPoints(const CPICT_INFO& bin, const quvel::Rect& area, std::int32_t block,
-                               std::vector<SkewPoint>& points) {
+// reduced pixel is black when any pixel of its block is. `visit(tx, ty)` is
+// called for each, row by row, left to right, in the reduced coordinates of
+// the area. The rows of a band of blocks are ORed first; a black block is
+// found from its first black column, and the search goes on from the next
+// block.
+template <class Visit>
+void forEachBlockPoint(const CPICT_INFO& bin, const quvel::Rect& area, std::int32_t block, Visit visit) {
   BandBytes band(area.x1 >> 3, area.x2 >> 3);
   for (std::int32_t top = area.y1, ty = 0; top <= area.y2; top += block, ++ty) {
     band.gather(bin, top, std::min(area.y2, top + block - 1));
     for (std::int32_t x = band.nextBlack(area.x1, area.x2); x <= area.x2;) {
       const std::int32_t tx = (x - area.x1) / block;
-      points.push_back({double(tx), double(ty)});
+      visit(tx, ty);
       const std::int32_t next = area.x1 + (tx + 1) * block;
       x = next <= area.x2 ? band.nextBlack(next, area.x2) : area.x2 + 1;
     }

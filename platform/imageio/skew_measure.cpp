@@ -63,10 +63,31 @@ bool clipArea(const CPICT_INFO& picture, const quvel::Rect& area, quvel::Rect& c
   return clipped.x1 <= clipped.x2 && clipped.y1 <= clipped.y2;
 }
 
+// The points of an area and, for the bounds of their projections, the
+// first and last point of every row. A projection at a trial angle is a
+// rounded x + y * tan or y - x * tan, monotonic in x along a row whichever
+// the angle, so the smallest and largest projection of a row are those of
+// its ends. The profiles read the coordinates from two arrays of their own
+// (xs, ys), which the compiler loads a vector at a time without unpacking
+// the points' pairs.
+struct AreaPoints {
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<Point> rowEnds;
+};
+
+// The points kept of `count`: all up to kMaxPoints, above it an even sample
+// (every step-th point from the first), which keeps the profile's shape.
+std::size_t sampleStep(std::size_t count) { return count > kMaxPoints ? count / kMaxPoints + 1 : 1; }
+
 // Black pixels of the area, reduced so that its longest side is about
 // kWorkSide; a reduced pixel is black when any of its block is. The page is
-// read in place: neither the area nor the reduction is copied out.
-short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, std::vector<Point>& points) {
+// read in place: neither the area nor the reduction is copied out. The
+// points' columns are gathered as two bytes each with every row's count,
+// then written into the two coordinate arrays at the size they end with: a
+// page's points take a megabyte or more as doubles, and arrays of them
+// grown as they fill leave each step's copy behind in the heap.
+short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, AreaPoints& points) {
   PictHolder binary;
   const CPICT_INFO* bin = &picture;
   if (picture.bitsPerPixel != 1) {
@@ -77,49 +98,40 @@ short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, std::vec
   quvel::Rect clipped{};
   if (!clipArea(*bin, area, clipped)) return kImgInvalid;
   const std::int32_t block = reductionBlock(clipped.x2 - clipped.x1 + 1, clipped.y2 - clipped.y1 + 1);
-  collectBlockPoints(*bin, clipped, block, points);
-  if (points.size() > kMaxPoints) {
-    // An even sample keeps the profile's shape.
-    const std::size_t step = points.size() / kMaxPoints + 1;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < points.size(); i += step) points[n++] = points[i];
-    points.resize(n);
+  // A reduced column is below kWorkSide + 1 for every block.
+  static_assert(kWorkSide < 65536);
+  std::vector<std::uint16_t> columns;
+  std::vector<std::uint32_t> rowCounts(std::size_t((clipped.y2 - clipped.y1) / block) + 1, 0);
+  forEachBlockPoint(*bin, clipped, block, [&](std::int32_t x, std::int32_t y) {
+    columns.push_back(static_cast<std::uint16_t>(x));
+    ++rowCounts[std::size_t(y)];
+  });
+  const std::size_t step = sampleStep(columns.size());
+  const std::size_t kept = (columns.size() + step - 1) / step;
+  points.xs.reserve(kept);
+  points.ys.reserve(kept);
+  std::size_t i = 0, skip = 0;
+  for (std::size_t y = 0; y < rowCounts.size(); ++y) {
+    for (const std::size_t end = i + rowCounts[y]; i < end; ++i) {
+      if (skip-- != 0) continue;
+      skip = step - 1;
+      points.xs.push_back(double(columns[i]));
+      points.ys.push_back(double(y));
+    }
   }
   return kImgOk;
 }
 
-// The points of an area and, for the bounds of their projections, the
-// first and last point of every row. A projection at a trial angle is a
-// rounded x + y * tan or y - x * tan, monotonic in x along a row whichever
-// the angle, so the smallest and largest projection of a row are those of
-// its ends. The profiles read the coordinates from two arrays of their own
-// (xs, ys), which the compiler loads a vector at a time without unpacking
-// the points' pairs.
-struct AreaPoints {
-  std::vector<Point> all;
-  std::vector<Point> rowEnds;
-  std::vector<double> xs;
-  std::vector<double> ys;
-};
-
 void findRowEnds(AreaPoints& points) {
-  const std::vector<Point>& all = points.all;
+  const std::vector<double>& xs = points.xs;
+  const std::vector<double>& ys = points.ys;
   points.rowEnds.clear();
-  for (std::size_t i = 0; i < all.size();) {
+  for (std::size_t i = 0; i < ys.size();) {
     std::size_t last = i;
-    while (last + 1 < all.size() && all[last + 1].y == all[i].y) ++last;
-    points.rowEnds.push_back(all[i]);
-    if (last != i) points.rowEnds.push_back(all[last]);
+    while (last + 1 < ys.size() && ys[last + 1] == ys[i]) ++last;
+    points.rowEnds.push_back({xs[i], ys[i]});
+    if (last != i) points.rowEnds.push_back({xs[last], ys[last]});
     i = last + 1;
-  }
-}
-
-void splitCoordinates(AreaPoints& points) {
-  points.xs.resize(points.all.size());
-  points.ys.resize(points.all.size());
-  for (std::size_t i = 0; i < points.all.size(); ++i) {
-    points.xs[i] = points.all[i].x;
-    points.ys[i] = points.all[i].y;
   }
 }
 
@@ -221,11 +233,10 @@ bool fineCannotReach(const Search& m, double below) { return std::fabs(m.angle) 
 short measureSkew(const CPICT_INFO& picture, const quvel::Rect& area, int direction, double below, double& angle) {
   return noThrow([&] {
     AreaPoints points;
-    const short r = collectPoints(picture, area, points.all);
+    const short r = collectPoints(picture, area, points);
     if (r != kImgOk) return r;
-    if (points.all.size() < 2) return kImgInvalid;
+    if (points.xs.size() < 2) return kImgInvalid;
     findRowEnds(points);
-    splitCoordinates(points);
     std::vector<std::uint32_t> bins;
     Measure m;
     if (direction == 0 || direction == 1) {

@@ -367,14 +367,30 @@ LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bo
   return grown;
 }
 
+// The packed bitmap `dib` read by `session`, then freed.
+PageResult readBitmap(EngineSession& session, quvel::GHandle dib, std::int16_t language) {
+  PageResult r = session.readPage(dib, language);
+  quvel::ghFree(dib);
+  return r;
+}
+
 // A page read by `session`; nothing when its picture cannot be handed to
 // the engine (out of memory).
 std::optional<PageResult> readPicture(EngineSession& session, const CPICT_INFO& picture, std::int16_t language) {
   quvel::GHandle dib = packedBitmapOf(picture);
   if (dib == nullptr) return std::nullopt;
-  PageResult r = session.readPage(dib, language);
-  quvel::ghFree(dib);
-  return r;
+  return readBitmap(session, dib, language);
+}
+
+// As readPicture, for a picture that is not looked at after its reading:
+// its pixels are freed once the engine's bitmap is made, so that they do
+// not lie in memory beside the engine's own copies of the page while it
+// reads (a megabyte at 300 dpi).
+std::optional<PageResult> readPictureLast(EngineSession& session, PagePicture& picture, std::int16_t language) {
+  quvel::GHandle dib = packedBitmapOf(picture.record());
+  if (dib == nullptr) return std::nullopt;
+  picture.clear();
+  return readBitmap(session, dib, language);
 }
 
 // Whole light print that looks clean is read once: print that thin but
@@ -483,21 +499,25 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // Every page says whether it is light print: the engine keeps the last
   // page's word.
   session.setLightPrint(grown.pixels > 0);
-  std::optional<PageResult> read = readPicture(session, picture.record(), language);
+  // Print broken into dots is read once more grown by a third pixel; whole
+  // light print read with the templates of whole print is read once more
+  // grown by a second pixel with the light-print set, and the reading that is
+  // the likelier is kept (secondReadsLikelier), but not print that looks
+  // clean (looksCleanAndWhole). Only these two look at the picture again.
+  const bool thirdPixel = look == SetLook::Light && grown.broken && japanese;
+  const bool grownAgain = !job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese &&
+                          engine->hasLightData() && readsTwiceGrownWithLightSet(grown, picture.record().xResolution);
+  std::optional<PageResult> read = thirdPixel || grownAgain ? readPicture(session, picture.record(), language)
+                                                            : readPictureLast(session, picture, language);
   if (!read) return failedOutcome("cannot be handed to the engine (out of memory)");
   PageResult& r = *read;
-  if (look == SetLook::Light && grown.broken && japanese) keepThirdPixelReading(session, picture.record(), language, r);
+  if (thirdPixel) keepThirdPixelReading(session, picture.record(), language, r);
   PageOutcome outcome;
   outcome.set = set;
   // A page unsure of the swollen-print set is read once more with the other
   // set, and the reading with fewer odd characters kept (keepsSecondReading).
   if (!job.second && looks.unsure()) outcome.secondSet = int(engine->setOf(looks.other));
-  // Whole light print read with the templates of whole print is read once
-  // more grown by a second pixel with the light-print set, and the reading
-  // that is the likelier is kept (secondReadsLikelier); not print that
-  // looks clean (looksCleanAndWhole).
-  if (!job.second && !looks.unsure() && look == SetLook::Plain && grown.whole && japanese && engine->hasLightData() &&
-      readsTwiceGrownWithLightSet(grown, picture.record().xResolution) && !looksCleanAndWhole(picture.record(), r.unsureShare)) {
+  if (grownAgain && !looksCleanAndWhole(picture.record(), r.unsureShare)) {
     outcome.secondSet = int(engine->setOf(SetLook::Light));
   }
   outcome.ok = r.ok;

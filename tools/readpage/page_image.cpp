@@ -93,6 +93,7 @@ PageError pageFileError(const std::string& path, short code) {
 
 PagePicture::PagePicture() { InitCPictInfo(&record_); }
 PagePicture::~PagePicture() { ClearCPictInfo(&record_); }
+void PagePicture::clear() { ClearCPictInfo(&record_); }
 
 PageError countPages(const std::string& path, int& pages) {
   PagePicture info;

@@ -35,6 +35,8 @@ class PagePicture {
   PagePicture& operator=(const PagePicture&) = delete;
   CPICT_INFO& record() { return record_; }
   const CPICT_INFO& record() const { return record_; }
+  // Frees the pixels: the record is an empty one again.
+  void clear();
 
  private:
   CPICT_INFO record_;

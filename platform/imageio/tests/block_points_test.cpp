@@ -59,7 +59,8 @@ TEST(BlockPoints, BlackBlocksAsTheirPixelsGiveThem) {
         SCOPED_TRACE(std::string(page.name) + ", block " + std::to_string(block) + ", area from " +
                      std::to_string(area.x1));
         std::vector<quvel::imageio::SkewPoint> points;
-        quvel::imageio::collectBlockPoints(picture.p, area, block, points);
+        quvel::imageio::forEachBlockPoint(picture.p, area, block,
+                                          [&](std::int32_t x, std::int32_t y) { points.push_back({double(x), double(y)}); });
         const auto want = plainBlockPoints(picture.p, area, block);
         ASSERT_EQ(points.size(), want.size());
         for (std::size_t i = 0; i < points.size(); ++i) {

@@ -279,3 +279,31 @@ TEST(Rotation, OneBitPicturesTakeTheNearestPixelsAPalettePictureTakes) {
     }
   }
 }
+
+TEST(Skew, MeasuresAPageOfTooManyPointsOnEveryOtherPoint) {
+  // Between one and two times the points the measure keeps: every second
+  // point is kept, from the first. The page's ink comes in pixel pairs, so
+  // each row holds an even count and the kept points are the pairs' left
+  // pixels: the page measures as the page of those pixels, which the
+  // measure takes whole.
+  const double t = std::tan(-1.7 * 3.14159265358979 / 180);
+  auto ink = [&](int x, int y) {
+    const double yy = y - (x & ~1) * t;
+    const int line = static_cast<int>(std::floor((yy - 20) / 30));
+    const double within = yy - 20 - line * 30;
+    return line >= 0 && within < 8 && (x / 12) % 4 != 3;
+  };
+  Pict page, left;
+  make(page.p, 1600, 1600, 1, [&](int x, int y) { return ink(x, y) ? 1u : 0u; });
+  make(left.p, 1600, 1600, 1, [&](int x, int y) { return ink(x, y) && x % 2 == 0 ? 1u : 0u; });
+  int points = 0;
+  for (int y = 0; y < 1600; ++y) {
+    for (int x = 0; x < 1600; ++x) points += ink(x, y) ? 1 : 0;
+  }
+  ASSERT_GT(points, 400000);
+  ASSERT_LT(points, 800000);
+  for (int direction : {0, 1, 2}) {
+    EXPECT_EQ(measuredWhole(page.get(), direction), measuredWhole(left.get(), direction)) << direction;
+  }
+  EXPECT_NEAR(measuredWhole(page.get(), 0), -1.7, 0.15);
+}
