@@ -83,6 +83,7 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
   // The picture is read as it comes: no strokes are widened, whatever the
   // last page set-up found of its page's rows.
   imageSetupState().doubledRows = false;
+  imageSetupState().doubledRowsWidened = false;
   if (picture->bitsPerPixel == 1) {
     imageSetupState().pageImageKind = kPageBinary;
     page.binary() = *picture;

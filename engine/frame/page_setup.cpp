@@ -95,6 +95,12 @@ void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
   InitCPictInfo(&built);
 }
 
+// What the set-up found of a binary page's rows, for the steps after it.
+void noteDoubledRows(const DoubledRowWidening& rows) {
+  setupState.doubledRows = rows.doubled;
+  setupState.doubledRowsWidened = rows.widened;
+}
+
 // The image layer's and the binarisations' memory failure as the set-up's.
 bool outOfMemory(int code) { return code == kImgNoMemory || code == kEngineNoMemory; }
 
@@ -190,6 +196,7 @@ void PageSetup::writeOutputs() {
 int PageSetup::run() {
   setupState.cameraImage = static_cast<std::int16_t>(a_.cameraImage);
   setupState.doubledRows = false;
+  setupState.doubledRowsWidened = false;
   if (a_.type != kSetupFull && a_.type != kSetupPlain && a_.type != kSetupKeepRcg) return kEngineNothing;
   if (a_.dib == nullptr || *a_.dib == nullptr) return kEngineNoImage;
   setupState.binarizeMode = static_cast<std::int16_t>(a_.binarizeMode);
@@ -291,7 +298,7 @@ int PageSetup::convertByDepth(const DibView& dib) {
       replacePicture(layout(), src);
       // A page received at half the vertical resolution is read with its
       // strokes widened; the caller's picture stays as it came.
-      setupState.doubledRows = widenStrokesOfDoubledRowPage(&layout());
+      noteDoubledRows(widenStrokesOfDoubledRowPage(&layout()));
       break;
     case 4:
       kind_ = kPageColorPalette4;
@@ -403,9 +410,11 @@ int PageSetup::settleResolution(bool first) {
 // Print swollen on the whole page is read one pixel thinner. The measure
 // needs the character size, so it runs once the resolution is settled, and
 // the closed image made before is made again from the thinned page. A page
-// of doubled rows has had its strokes widened on purpose and stays as it is.
+// of doubled rows whose strokes were widened on purpose is measured as its
+// print came: swollen print received as a fax is thinned too.
 int PageSetup::thinSwollenPrint() {
-  if (!charSizeMeasured_ || setupState.doubledRows || !erodeSwollenPage(&layout())) return kEngineNothing;
+  const double widened = setupState.doubledRowsWidened ? kSidewaysWideningPixels : 0;
+  if (!charSizeMeasured_ || !erodeSwollenPage(&layout(), widened)) return kEngineNothing;
   if (page_.closedImage[0].pixels == nullptr) return kEngineNothing;
   return rebuildClosedImage();
 }

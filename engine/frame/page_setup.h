@@ -56,8 +56,8 @@ struct ImageSetupState {
   std::int16_t cameraImage = 0;         // its camera argument
   int distortionCorrecting = 0;         // 1 while the camera distortion correction runs
   bool doubledRows = false;             // the last set-up found the page's rows in identical pairs
-                                        // and widened its strokes unless they were heavy
-                                        // (engine/imageprep/doubled_rows.h)
+  bool doubledRowsWidened = false;      // ... and widened its strokes, which were not heavy and
+                                        // whole (engine/imageprep/doubled_rows.h)
 };
 
 ImageSetupState& imageSetupState();

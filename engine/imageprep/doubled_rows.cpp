@@ -122,10 +122,11 @@ bool widenBitImageSideways(CPICT_INFO* picture) {
   return true;
 }
 
-bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture) {
-  if (doubledRowShare(picture) <= kDoubledRowPageShare) return false;
+DoubledRowWidening widenStrokesOfDoubledRowPage(CPICT_INFO* picture) {
+  if (doubledRowShare(picture) <= kDoubledRowPageShare) return {};
   const bool heavyAndWhole = medianInkRunLength(picture) >= kHeavyStrokeRunLength &&
                              onePixelGapShare(picture) < kBrokenStrokeGapShare;
-  if (!heavyAndWhole) widenBitImageSideways(picture);
-  return true;
+  if (heavyAndWhole) return {true, false};
+  widenBitImageSideways(picture);
+  return {true, true};
 }

@@ -37,6 +37,9 @@ inline constexpr double kDoubledRowPageShare = 0.6;
 // 1-bit.
 bool widenBitImageSideways(CPICT_INFO* picture);
 
+// How far widenBitImageSideways widens a stroke that it meets across.
+inline constexpr int kSidewaysWideningPixels = 1;
+
 // The median length, in pixels, of the horizontal black runs of a 1-bit
 // picture (its columns up to `width`): the width of its vertical strokes
 // for print, whose runs mostly cross one stroke. 0 for a picture without
@@ -63,8 +66,8 @@ inline constexpr double kBrokenStrokeGapShare = 0.1;
 // On a page whose doubledRowShare exceeds kDoubledRowPageShare, widens the
 // strokes one pixel sideways, unless they are heavy and whole already
 // (medianInkRunLength at least kHeavyStrokeRunLength and onePixelGapShare
-// below kBrokenStrokeGapShare), and returns true; other pages are untouched
-// and give false.
+// below kBrokenStrokeGapShare), and says whether it found the rows doubled
+// and whether it widened the strokes; other pages are untouched.
 //
 // Sampled at half the vertical rate, a thin slanted stroke moves sideways
 // by twice as much between sampled rows, and after the stretch the pieces
@@ -79,4 +82,8 @@ inline constexpr double kBrokenStrokeGapShare = 0.1;
 // one-pixel cracks) are widened all the same: the cracks cost more than the
 // counters, the more so for a serif face whose horizontal strokes stay
 // thin beside heavy stems.
-bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);
+struct DoubledRowWidening {
+  bool doubled = false;  // the rows come in identical pairs
+  bool widened = false;  // and the strokes were widened
+};
+DoubledRowWidening widenStrokesOfDoubledRowPage(CPICT_INFO* picture);

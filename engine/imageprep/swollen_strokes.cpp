@@ -291,8 +291,14 @@ long erodeThickStrokes(CPICT_INFO* picture) {
   return cleared;
 }
 
-bool erodeSwollenPage(CPICT_INFO* picture) {
-  const int steps = swollenErosionSteps(measurePageStrokes(picture));
+PageStrokes strokesBeforeWidening(const PageStrokes& strokes, double pixels) {
+  if (pixels <= 0 || strokes.pixels <= 0) return strokes;
+  const double before = std::max(0.0, strokes.pixels - pixels);
+  return {before, strokes.share * before / strokes.pixels, strokes.thinShare};
+}
+
+bool erodeSwollenPage(CPICT_INFO* picture, double widenedPixels) {
+  const int steps = swollenErosionSteps(strokesBeforeWidening(measurePageStrokes(picture), widenedPixels));
   for (int step = 0; step < steps; ++step) erodeThickStrokes(picture);
   return steps > 0;
 }

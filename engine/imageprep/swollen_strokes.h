@@ -104,10 +104,17 @@ long erodeThickStrokes(CPICT_INFO* picture);
 // (kDeeplySwollenStrokeShare and kDeeplySwollenThinShare), one otherwise.
 int swollenErosionSteps(const PageStrokes& strokes);
 
+// The strokes of a page measured after they were widened by `pixels` on
+// purpose, as the print came: that much narrower, and their share of the
+// character size with them; the thin share stays as measured.
+PageStrokes strokesBeforeWidening(const PageStrokes& strokes, double pixels);
+
 // Erodes the strokes of a page (erodeThickStrokes) as many times as
-// swollenErosionSteps says and returns true when it eroded them; other
-// pages are untouched and give false. The picture's workResolution must be
-// the one measured from its characters.
+// swollenErosionSteps says of its strokes as the print came (the page's
+// strokes were widened by `widenedPixels` on purpose: a page of doubled
+// rows, engine/imageprep/doubled_rows.h) and returns true when it eroded
+// them; other pages are untouched and give false. The picture's
+// workResolution must be the one measured from its characters.
 //
 // Swollen print reads far worse than the same print one pixel thinner: the
 // gaps inside glyphs are a pixel or two wide or closed, and neighbouring
@@ -115,4 +122,4 @@ int swollenErosionSteps(const PageStrokes& strokes);
 // strokes this wide lose nothing that counts. Regular print eroded loses
 // its hairlines and thin horizontals, and sharp black print its narrow
 // counters' walls, so lighter pages are never touched.
-bool erodeSwollenPage(CPICT_INFO* picture);
+bool erodeSwollenPage(CPICT_INFO* picture, double widenedPixels = 0);

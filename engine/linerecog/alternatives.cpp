@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRunCap = 21;              // every 21st box of a run is accepted as it is
 constexpr int kCapLengthPercent = 75;    // ... or the first after it this long of the standard size
+constexpr int kRunHardCap = 2 * kRunCap;  // ... or, failing one, the box this far into the run
 constexpr int kWindowBoxes = 7;          // boxes of a window that is not a run's last
 constexpr int kAnchorStepsBack = 5;      // how far the next window may reach back
 constexpr int kPoorAlternative = 1700;   // alternatives reading above this may be dropped
@@ -141,13 +142,15 @@ bool isCharacterLong(const Recg& b, const TextLine& line, const LineAxis& axis) 
 }
 
 // Every run of more than kRunCap - 1 plain boxes is cut by accepting its
-// kRunCap-th box as it is, or the first character-long box after it.
+// kRunCap-th box as it is, or the first character-long box after it; a run
+// of narrow boxes (a dotted or speckled line) is cut at its kRunHardCap-th
+// box whatever its length, which bounds the windows a run can take.
 void capLongRuns(Recg* head, const TextLine& line, const LineAxis& axis) {
   int count = 0;
   for (Recg* b = head->next; b != head; b = b->next) {
     if (b->segKind != kSegPlain) {
       count = 0;
-    } else if (++count >= kRunCap && isCharacterLong(*b, line, axis)) {
+    } else if (++count >= kRunHardCap || (count >= kRunCap && isCharacterLong(*b, line, axis))) {
       b->segKind = kSegNarrowAccepted;
       count = 0;
     }

@@ -22,7 +22,8 @@
 // (kind -1) between marked boxes: a lone plain box gets kind 20; a long run
 // is cut by giving kind 30 to its 21st box, or to the first box after it
 // that spans at least 75 % of the standard size along the line (a narrower
-// one may be a stroke that belongs to its neighbour); runs are enumerated
+// one may be a stroke that belongs to its neighbour), or to its 42nd box
+// when none does; runs are enumerated
 // in windows of at most seven boxes, grouping boxes that span at most
 // 150 % of stdWidth (a window that can group nothing leaves the rest of its
 // run to the next windows). Chains built by an earlier run of the stage are

@@ -478,27 +478,38 @@ TEST_F(PageSetupTest, APageOfDoubledRowsTakesItsCharacterSizeFromItsColumnsWhenI
 }
 
 TEST_F(PageSetupTest, SwollenPrintIsThinnedWhenItsCharacterSizeIsKnown) {
-  // Glyph boxes of 44 pixels at 300 dpi whose frames are 16 pixels wide:
-  // swollen for characters of 44 pixels (440 dpi), not for characters twice
-  // as large, and left alone when no character size was measured. A thinned
-  // page's closed image is the closing of the thinned page.
+  // Three rows of slanted glyph boxes of 44 pixels at 300 dpi whose frames
+  // are 16 pixels wide: swollen for characters of 44 pixels (440 dpi), not
+  // for characters twice as large, and left alone when no character size
+  // was measured. The same print received at half the vertical resolution
+  // (doubled rows; strokes heavy and whole, so not widened) is thinned as
+  // well. A thinned page's closed image is the closing of the thinned page.
   const auto swollen = [](int x, int y) {
-    const int cx = (x - 16) % 60, cy = y - 16;
-    if (x < 16 || cx >= 44 || cy < 0 || cy >= 44) return false;
+    const int cy = (y - 16) % 60;  // each row of a glyph a pixel further right
+    if (y < 16 || cy >= 44 || x < 16 + cy) return false;
+    const int cx = (x - 16 - cy) % 60;
+    if (cx >= 44) return false;
     return cx < 16 || cx >= 28 || cy < 16 || cy >= 28;
   };
+  const auto doubled = [&](int x, int y) { return swollen(x, y / 2 * 2); };
   const struct {
     const char* name;
+    std::function<bool(int, int)> ink;
+    bool doubledRows;
     int virtualDpi;  // 0: no estimate
     bool thinned;
-  } cases[] = {{"swollen", 440, true}, {"large print", 880, false}, {"size unknown", 0, false}};
+  } cases[] = {{"swollen", swollen, false, 440, true},
+               {"large print", swollen, false, 880, false},
+               {"size unknown", swollen, false, 0, false},
+               {"swollen, doubled rows", doubled, true, 440, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.virtualDpi > 0) estimateAs(c.virtualDpi);
     else setupSteps.estimate = SetupStepsDouble::noEstimate;
-    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 320, 80, 300, swollen)), kSetupFull, 2, 0, 0, 0, 1, 0),
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 320, 200, 300, c.ink)), kSetupFull, 2, 0, 0, 0, 1, 0),
               kEngineNothing);
-    EXPECT_EQ(graytest::wrongPixels(layout(), swollen) > 0, c.thinned);
+    EXPECT_EQ(imageSetupState().doubledRows, c.doubledRows);
+    EXPECT_EQ(graytest::wrongPixels(layout(), c.ink) > 0, c.thinned);
     expectClosedImageOfLayout();
   }
 }

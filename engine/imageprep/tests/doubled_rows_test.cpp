@@ -70,7 +70,7 @@ TEST(DoubledRows, ShareSeparatesStretchedPagesFromScannedOnes) {
     EXPECT_EQ(share > kDoubledRowPageShare, c.stretched) << share;
 
     const std::vector<std::string> before = imgtest::toArt(page.p);
-    EXPECT_EQ(widenStrokesOfDoubledRowPage(page.get()), c.stretched);
+    EXPECT_EQ(widenStrokesOfDoubledRowPage(page.get()).doubled, c.stretched);
     EXPECT_EQ(imgtest::toArt(page.p), c.stretched ? widenedArt(before) : before);
   }
 }
@@ -103,7 +103,9 @@ TEST(DoubledRows, HeavyStrokesOfAStretchedPageStayAsTheyAre) {
     imgtest::fromArt(page.p, doubled(slantedStrokesOf(40, c.thickness)));
     EXPECT_EQ(medianInkRunLength(page.get()), c.thickness);
     const std::vector<std::string> before = imgtest::toArt(page.p);
-    EXPECT_TRUE(widenStrokesOfDoubledRowPage(page.get()));
+    const DoubledRowWidening rows = widenStrokesOfDoubledRowPage(page.get());
+    EXPECT_TRUE(rows.doubled);
+    EXPECT_EQ(rows.widened, c.widened);
     EXPECT_EQ(imgtest::toArt(page.p), c.widened ? widenedArt(before) : before);
   }
 }
@@ -136,7 +138,9 @@ TEST(DoubledRows, HeavyStrokesBrokenByCracksAreWidened) {
     ASSERT_GE(medianInkRunLength(page.get()), kHeavyStrokeRunLength);
     EXPECT_EQ(onePixelGapShare(page.get()) >= kBrokenStrokeGapShare, c.widened) << onePixelGapShare(page.get());
     const std::vector<std::string> before = imgtest::toArt(page.p);
-    EXPECT_TRUE(widenStrokesOfDoubledRowPage(page.get()));
+    const DoubledRowWidening rows = widenStrokesOfDoubledRowPage(page.get());
+    EXPECT_TRUE(rows.doubled);
+    EXPECT_EQ(rows.widened, c.widened);
     EXPECT_EQ(imgtest::toArt(page.p), c.widened ? widenedArt(before) : before);
   }
 }

@@ -238,6 +238,38 @@ TEST(SwollenStrokes, ErosionStepsFollowStrokeShareAndThinInk) {
   }
 }
 
+TEST(SwollenStrokes, WidenedStrokesAreMeasuredAsThePrintCame) {
+  // A page whose strokes were widened by a pixel on purpose (doubled rows)
+  // counts a pixel narrower: print a weight heavier, widened to just over
+  // the swollen share, is left alone; print swollen far beyond it is eroded.
+  const struct {
+    PageStrokes strokes;
+    double widened;
+    int steps;
+  } cases[] = {
+      {{8, 0.32, 0.06}, 0, 1},
+      {{8, 0.32, 0.06}, 1, 0},    // 7 pixels, 0.28 of the character size
+      {{17.7, 0.51, 0.02}, 1, 1},
+      {{15, 0.40, 0.01}, 1, 2},   // 14 pixels, 0.37: still deeply swollen
+      {{7.5, 0.40, 0.00}, 1, 0},  // too few pixels as the print came
+  };
+  for (const auto& c : cases) {
+    const PageStrokes before = strokesBeforeWidening(c.strokes, c.widened);
+    EXPECT_DOUBLE_EQ(before.pixels, c.strokes.pixels - c.widened);
+    EXPECT_EQ(swollenErosionSteps(before), c.steps) << c.strokes.pixels << " " << c.widened;
+  }
+  // Frames 11 pixels wide round boxes of 40 (400 dpi) are evenly swollen;
+  // measured as widened from 10 they are not.
+  for (const double widened : {0.0, 1.0}) {
+    Pict page;
+    glyphPage(page, 6, 40, 11, 11);
+    page->workResolution = 400;
+    const std::vector<std::string> before = imgtest::toArt(page.p);
+    EXPECT_EQ(erodeSwollenPage(page.get(), widened), widened == 0);
+    EXPECT_EQ(imgtest::toArt(page.p) != before, widened == 0);
+  }
+}
+
 TEST(SwollenStrokes, StrokesTooThinToLoseTwoPixelsStay) {
   // Stems 5 pixels wide, a third of a 15-pixel character: swollen for their
   // size, but one pixel off each side would leave three.

@@ -34,6 +34,13 @@ TEST(BuildAlternatives, MarksRunsThatOfferNoGrouping) {
   std::vector<std::int16_t> longKinds(22, -1);
   longKinds[20] = 30;  // the 21st plain box in a row
   longKinds[21] = 20;  // then alone before the line's end
+  // A dotted line: 45 dots, each too short to cut the run at the 21st box
+  // and too far apart to join; the 42nd is accepted all the same.
+  std::vector<BoxSpec> dots = boxRow(45, 24, 40, 1500);
+  std::vector<quvel::Rect> dotRects;
+  for (const BoxSpec& b : dots) dotRects.push_back(b.rect);
+  std::vector<std::int16_t> dotKinds(45, -1);
+  dotKinds[41] = 30;
   const StageCase cases[] = {
       {"one plain box between marked boxes",
        {{{0, 0, 39, 39}, kKan, 500, 30}, {{60, 0, 79, 39}, kKan, 1500}, {{100, 0, 139, 39}, kKan, 500, 70}},
@@ -46,6 +53,7 @@ TEST(BuildAlternatives, MarksRunsThatOfferNoGrouping) {
        {wide[0].rect, wide[1].rect, wide[2].rect, wide[3].rect},
        {-1, -1, -1, -1}},
       {"a run of more than 20 boxes", longRun, {}, longRects, longKinds},
+      {"a run of more than 41 short boxes", dots, {}, dotRects, dotKinds},
   };
   for (const StageCase& c : cases) {
     StageRun run(c);
