@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <limits>
 #endif
 
 namespace quvel::kestrun {
@@ -172,35 +173,91 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
 }
 
-void project256Paired(const float* x, const float* rows, const float* pairs, std::int32_t n, std::int32_t d,
-                      float* out) {
-  const std::int32_t whole = d - d % 4;
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    // The group's registers, in project256's order: rows 0 and 1, 2 and 3,
-    // 4 and 5, 6 and 7, then the next four elements.
-    const float* p = pairs + static_cast<std::ptrdiff_t>(i) * whole;
-    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
-    for (std::int32_t k = 0; k < whole; k += 4, p += 32) {
-      const __m256 xk = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + k));
-      s0 = _mm256_add_ps(s0, _mm256_mul_ps(xk, _mm256_loadu_ps(p)));
-      s1 = _mm256_add_ps(s1, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 8)));
-      s2 = _mm256_add_ps(s2, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 16)));
-      s3 = _mm256_add_ps(s3, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 24)));
+namespace {
+
+// Longest rows the column kernel reads by columns; longer ones are read by
+// project256, whose results it gives.
+constexpr std::int32_t kColumnElementsMax = 1024;
+
+// The elements of x below `whole` that are not 0, by the partial sum they
+// go to (element k to sum k mod 4), ascending within each: their values,
+// and their offsets in the columns (k x the rows grouped).
+struct PickedElements {
+  float value[kColumnElementsMax];
+  std::int32_t offset[kColumnElementsMax];
+  std::int32_t first[5];  // sum j's elements are first[j] .. first[j + 1] - 1
+
+  PickedElements(const float* x, std::int32_t whole, std::int32_t grouped) {
+    std::int32_t count = 0;
+    for (std::int32_t j = 0; j < 4; ++j) {
+      first[j] = count;
+      std::int32_t at = j * grouped;
+      for (std::int32_t k = j; k < whole; k += 4, at += 4 * grouped) {
+        std::uint32_t bits;
+        std::memcpy(&bits, x + k, sizeof bits);
+        value[count] = x[k];
+        offset[count] = at;
+        count += (bits << 1) != 0 ? 1 : 0;  // every value but +0 and -0
+      }
     }
-    const __m256 sums[4] = {s0, s1, s2, s3};
-    alignas(32) float total[8];
-    _mm256_store_ps(total, pairedTotals(sums));
-    for (int lane = 0; lane < 8; ++lane) {
-      const int r = vectorOfLane(lane);
-      const float* row = rows + static_cast<std::ptrdiff_t>(i + r) * d;
-      float sum = total[lane];
-      for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[k];
-      out[i + r] = sum;
+    first[4] = count;
+  }
+};
+
+// The rows base .. base + 8 x Groups - 1 of the grouped ones: each row's four
+// partial sums over the picked elements, added as (s0 + s2) + (s1 + s3).
+template <int Groups>
+void projectColumnBlock(const PickedElements& picked, const float* columns, std::int32_t base, float* out) {
+  __m256 partial[4][Groups];
+  for (int j = 0; j < 4; ++j) {
+    __m256 sums[Groups];
+    for (__m256& s : sums) s = _mm256_setzero_ps();
+    for (std::int32_t t = picked.first[j]; t < picked.first[j + 1]; ++t) {
+      const __m256 xk = _mm256_set1_ps(picked.value[t]);
+      const float* column = columns + picked.offset[t] + base;
+      for (int g = 0; g < Groups; ++g) sums[g] = _mm256_add_ps(sums[g], _mm256_mul_ps(xk, _mm256_loadu_ps(column + 8 * g)));
+    }
+    for (int g = 0; g < Groups; ++g) partial[j][g] = sums[g];
+  }
+  for (int g = 0; g < Groups; ++g)
+    _mm256_storeu_ps(out + base + 8 * g, _mm256_add_ps(_mm256_add_ps(partial[0][g], partial[2][g]),
+                                                       _mm256_add_ps(partial[1][g], partial[3][g])));
+}
+
+}  // namespace
+
+void project256Columns(const float* x, const float* rows, const float* columns, std::int32_t n, std::int32_t d,
+                       float* out) {
+  const std::int32_t whole = d - d % 4, grouped = n - n % 8;
+  if (whole > kColumnElementsMax || grouped > std::numeric_limits<std::int32_t>::max() / kColumnElementsMax)
+    return project256(x, rows, n, d, out);
+  if (grouped > 0) {
+    const PickedElements picked(x, whole, grouped);
+    // Ten groups at a time where there are as many (the registers hold
+    // their sums): ten chains of additions overlap in the processor, and
+    // the picked elements are read once for 80 rows.
+    std::int32_t base = 0;
+    for (; base + 80 <= grouped; base += 80) projectColumnBlock<10>(picked, columns, base, out);
+    if (base + 64 <= grouped) {
+      projectColumnBlock<8>(picked, columns, base, out);
+      base += 64;
+    }
+    if (base + 32 <= grouped) {
+      projectColumnBlock<4>(picked, columns, base, out);
+      base += 32;
+    }
+    if (base + 16 <= grouped) {
+      projectColumnBlock<2>(picked, columns, base, out);
+      base += 16;
+    }
+    if (base < grouped) projectColumnBlock<1>(picked, columns, base, out);
+    for (std::int32_t r = 0; r < grouped; ++r) {
+      const float* row = rows + static_cast<std::ptrdiff_t>(r) * d;
+      for (std::int32_t k = whole; k < d; ++k) out[r] += x[k] * row[k];
     }
   }
   // The last rows as the 128-bit kernel reads them.
-  if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
+  if (grouped < n) project128(x, rows + static_cast<std::ptrdiff_t>(grouped) * d, n - grouped, d, out + grouped);
 }
 
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
@@ -298,7 +355,7 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   project128(x, rows, n, d, out);
 }
 
-void project256Paired(const float* x, const float* rows, const float*, std::int32_t n, std::int32_t d, float* out) {
+void project256Columns(const float* x, const float* rows, const float*, std::int32_t n, std::int32_t d, float* out) {
   project128(x, rows, n, d, out);
 }
 
