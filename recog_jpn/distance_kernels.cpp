@@ -138,8 +138,13 @@ std::size_t projectionColumnsSize(std::int32_t n, std::int32_t d) {
 void projectionColumnsOf(const float* rows, std::int32_t n, std::int32_t d, float* columns) {
   const std::int32_t whole = d - d % 4, grouped = n - n % 8;
   if (grouped == 0 || whole == 0) return;
-  for (std::int32_t k = 0; k < whole; ++k)
-    for (std::int32_t r = 0; r < grouped; ++r) *columns++ = rows[static_cast<std::ptrdiff_t>(r) * d + k];
+  for (std::int32_t base = 0; base < grouped;) {
+    const std::int32_t blockRows = projectionBlockRows(grouped - base);
+    for (std::int32_t j = 0; j < 4; ++j)
+      for (std::int32_t k = j; k < whole; k += 4)
+        for (std::int32_t r = base; r < base + blockRows; ++r) *columns++ = rows[static_cast<std::ptrdiff_t>(r) * d + k];
+    base += blockRows;
+  }
 }
 
 std::int16_t chooseSimdLevel() {

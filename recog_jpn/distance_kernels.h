@@ -95,12 +95,22 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
 // d mod 4 elements in ascending order.
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 
-// The rows' whole groups of eight (rows 0 .. w - 1, w = n - n mod 8) laid
-// out by columns for the 256-bit projection: element k (k below
-// d - d mod 4) of row r at k x w + r, so that one element of eight rows is
-// one load. projectionColumnsSize floats.
+// The rows' whole groups of eight (rows 0 .. n - n mod 8 - 1) laid out by
+// columns for the 256-bit projection, in blocks of rows: from the first
+// row on, blocks of projectionBlockRows(rows left) rows, one after the
+// other. A block of R rows holds, for each partial sum j = 0..3 and each
+// element k = j, j + 4, ... below d - d mod 4, the block's R elements k
+// (the element's column), so that one element of eight rows is one load
+// and a block's columns are read in their order. projectionColumnsSize
+// floats.
 std::size_t projectionColumnsSize(std::int32_t n, std::int32_t d);
 void projectionColumnsOf(const float* rows, std::int32_t n, std::int32_t d, float* columns);
+// The rows of the next block of the column layout, `left` (a multiple of 8,
+// at least 8) rows still to lay out: 80 (ten registers of eight sums) while
+// as many are left, then 64, 32, 16 or 8.
+constexpr std::int32_t projectionBlockRows(std::int32_t left) {
+  return left >= 80 ? 80 : left >= 64 ? 64 : left >= 32 ? 32 : left >= 16 ? 16 : 8;
+}
 
 // The 256-bit kernels: byteDistance128, eight floatDistance128 side by side
 // and project128, each with its counterpart's results. Where this build

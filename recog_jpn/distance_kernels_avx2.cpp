@@ -17,7 +17,6 @@
 #include <immintrin.h>
 
 #include <cstring>
-#include <limits>
 #endif
 
 namespace quvel::kestrun {
@@ -181,22 +180,23 @@ constexpr std::int32_t kColumnElementsMax = 1024;
 
 // The elements of x below `whole` that are not 0, by the partial sum they
 // go to (element k to sum k mod 4), ascending within each: their values,
-// and their offsets in the columns (k x the rows grouped).
+// and their columns' places in a block of the layout (the column of
+// element k is the ((k mod 4) x whole / 4 + k / 4)-th).
 struct PickedElements {
   float value[kColumnElementsMax];
-  std::int32_t offset[kColumnElementsMax];
+  std::int32_t place[kColumnElementsMax];
   std::int32_t first[5];  // sum j's elements are first[j] .. first[j + 1] - 1
 
-  PickedElements(const float* x, std::int32_t whole, std::int32_t grouped) {
+  PickedElements(const float* x, std::int32_t whole) {
     std::int32_t count = 0;
     for (std::int32_t j = 0; j < 4; ++j) {
       first[j] = count;
-      std::int32_t at = j * grouped;
-      for (std::int32_t k = j; k < whole; k += 4, at += 4 * grouped) {
+      std::int32_t at = j * (whole / 4);
+      for (std::int32_t k = j; k < whole; k += 4, ++at) {
         std::uint32_t bits;
         std::memcpy(&bits, x + k, sizeof bits);
         value[count] = x[k];
-        offset[count] = at;
+        place[count] = at;
         count += (bits << 1) != 0 ? 1 : 0;  // every value but +0 and -0
       }
     }
@@ -204,24 +204,25 @@ struct PickedElements {
   }
 };
 
-// The rows base .. base + 8 x Groups - 1 of the grouped ones: each row's four
-// partial sums over the picked elements, added as (s0 + s2) + (s1 + s3).
+// The 8 x Groups rows of the block whose columns start at `block`: each
+// row's four partial sums over the picked elements, added as
+// (s0 + s2) + (s1 + s3), into out[0 .. 8 x Groups - 1].
 template <int Groups>
-void projectColumnBlock(const PickedElements& picked, const float* columns, std::int32_t base, float* out) {
+void projectColumnBlock(const PickedElements& picked, const float* block, float* out) {
   __m256 partial[4][Groups];
   for (int j = 0; j < 4; ++j) {
     __m256 sums[Groups];
     for (__m256& s : sums) s = _mm256_setzero_ps();
     for (std::int32_t t = picked.first[j]; t < picked.first[j + 1]; ++t) {
       const __m256 xk = _mm256_set1_ps(picked.value[t]);
-      const float* column = columns + picked.offset[t] + base;
+      const float* column = block + static_cast<std::ptrdiff_t>(picked.place[t]) * (8 * Groups);
       for (int g = 0; g < Groups; ++g) sums[g] = _mm256_add_ps(sums[g], _mm256_mul_ps(xk, _mm256_loadu_ps(column + 8 * g)));
     }
     for (int g = 0; g < Groups; ++g) partial[j][g] = sums[g];
   }
   for (int g = 0; g < Groups; ++g)
-    _mm256_storeu_ps(out + base + 8 * g, _mm256_add_ps(_mm256_add_ps(partial[0][g], partial[2][g]),
-                                                       _mm256_add_ps(partial[1][g], partial[3][g])));
+    _mm256_storeu_ps(out + 8 * g, _mm256_add_ps(_mm256_add_ps(partial[0][g], partial[2][g]),
+                                                _mm256_add_ps(partial[1][g], partial[3][g])));
 }
 
 }  // namespace
@@ -229,28 +230,25 @@ void projectColumnBlock(const PickedElements& picked, const float* columns, std:
 void project256Columns(const float* x, const float* rows, const float* columns, std::int32_t n, std::int32_t d,
                        float* out) {
   const std::int32_t whole = d - d % 4, grouped = n - n % 8;
-  if (whole > kColumnElementsMax || grouped > std::numeric_limits<std::int32_t>::max() / kColumnElementsMax)
-    return project256(x, rows, n, d, out);
+  if (whole > kColumnElementsMax) return project256(x, rows, n, d, out);
   if (grouped > 0) {
-    const PickedElements picked(x, whole, grouped);
-    // Ten groups at a time where there are as many (the registers hold
-    // their sums): ten chains of additions overlap in the processor, and
-    // the picked elements are read once for 80 rows.
-    std::int32_t base = 0;
-    for (; base + 80 <= grouped; base += 80) projectColumnBlock<10>(picked, columns, base, out);
-    if (base + 64 <= grouped) {
-      projectColumnBlock<8>(picked, columns, base, out);
-      base += 64;
+    const PickedElements picked(x, whole);
+    // The blocks of the layout: up to ten groups of eight rows at once (the
+    // registers hold their sums), whose chains of additions overlap in the
+    // processor; the picked elements are read once a block.
+    const float* block = columns;
+    for (std::int32_t base = 0; base < grouped;) {
+      const std::int32_t blockRows = projectionBlockRows(grouped - base);
+      switch (blockRows) {
+        case 80: projectColumnBlock<10>(picked, block, out + base); break;
+        case 64: projectColumnBlock<8>(picked, block, out + base); break;
+        case 32: projectColumnBlock<4>(picked, block, out + base); break;
+        case 16: projectColumnBlock<2>(picked, block, out + base); break;
+        default: projectColumnBlock<1>(picked, block, out + base); break;
+      }
+      block += static_cast<std::ptrdiff_t>(blockRows) * whole;
+      base += blockRows;
     }
-    if (base + 32 <= grouped) {
-      projectColumnBlock<4>(picked, columns, base, out);
-      base += 32;
-    }
-    if (base + 16 <= grouped) {
-      projectColumnBlock<2>(picked, columns, base, out);
-      base += 16;
-    }
-    if (base < grouped) projectColumnBlock<1>(picked, columns, base, out);
     for (std::int32_t r = 0; r < grouped; ++r) {
       const float* row = rows + static_cast<std::ptrdiff_t>(r) * d;
       for (std::int32_t k = whole; k < d; ++k) out[r] += x[k] * row[k];

@@ -363,9 +363,11 @@ TEST(Projection, ColumnRowsGiveTheWideKernelsResults) {
         std::vector<float> columns(projectionColumnsSize(n, d), -1.0f);
         projectionColumnsOf(rows.data(), n, d, columns.data());
         if (n >= 16 && d >= 8) {
-          // Row 9's element 5 sits at 5 x the rows grouped + 9.
-          const std::size_t grouped = static_cast<std::size_t>(n - n % 8);
-          EXPECT_EQ(columns[5 * grouped + 9], rows[9 * static_cast<std::size_t>(d) + 5]);
+          // Row 9's element 5 (partial sum 1, its second element) sits in the
+          // first block, whose columns of sum 0 come first.
+          const std::size_t blockRows = static_cast<std::size_t>(projectionBlockRows(n - n % 8));
+          const std::size_t quarter = static_cast<std::size_t>(d - d % 4) / 4;
+          EXPECT_EQ(columns[(quarter + 1) * blockRows + 9], rows[9 * static_cast<std::size_t>(d) + 5]);
         }
         if (!wideKernelsRun()) continue;
         std::vector<float> wide(static_cast<std::size_t>(n)), byColumns(static_cast<std::size_t>(n), -1.0f);
