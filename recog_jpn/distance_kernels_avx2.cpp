@@ -178,26 +178,70 @@ namespace {
 // project256, whose results it gives.
 constexpr std::int32_t kColumnElementsMax = 1024;
 
+// For each mask of eight lanes: the lanes set, lowest first, then the
+// others (a permutation that packs the set lanes), and how many are set.
+struct LanePacking {
+  alignas(32) std::int32_t order[256][8];
+  std::uint8_t count[256];
+  constexpr LanePacking() : order{}, count{} {
+    for (int m = 0; m < 256; ++m) {
+      int n = 0;
+      for (int lane = 0; lane < 8; ++lane)
+        if ((m >> lane & 1) != 0) order[m][n++] = lane;
+      count[m] = static_cast<std::uint8_t>(n);
+      for (int lane = 0; lane < 8; ++lane)
+        if ((m >> lane & 1) == 0) order[m][n++] = lane;
+    }
+  }
+};
+constexpr LanePacking kLanePacking;
+
 // The elements of x below `whole` that are not 0, by the partial sum they
 // go to (element k to sum k mod 4), ascending within each: their values,
 // and their columns' places in a block of the layout (the column of
-// element k is the ((k mod 4) x whole / 4 + k / 4)-th).
+// element k is the ((k mod 4) x whole / 4 + k / 4)-th). The elements are
+// first put in the order of their places (four at a time, turned as a
+// 4 x 4 block), then packed eight at a time.
 struct PickedElements {
-  float value[kColumnElementsMax];
-  std::int32_t place[kColumnElementsMax];
+  // Eight places past the last for the packing's whole stores.
+  float value[kColumnElementsMax + 8];
+  std::int32_t place[kColumnElementsMax + 8];
   std::int32_t first[5];  // sum j's elements are first[j] .. first[j + 1] - 1
 
   PickedElements(const float* x, std::int32_t whole) {
+    const std::int32_t quarter = whole / 4;
+    // x by place: sum j's elements from j x quarter on.
+    alignas(32) float byPlace[kColumnElementsMax + 8];
+    std::int32_t i = 0;
+    for (; i + 4 <= quarter; i += 4) {
+      __m128 r0 = _mm_loadu_ps(x + 4 * i), r1 = _mm_loadu_ps(x + 4 * i + 4), r2 = _mm_loadu_ps(x + 4 * i + 8),
+             r3 = _mm_loadu_ps(x + 4 * i + 12);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(byPlace + i, r0);
+      _mm_storeu_ps(byPlace + quarter + i, r1);
+      _mm_storeu_ps(byPlace + 2 * quarter + i, r2);
+      _mm_storeu_ps(byPlace + 3 * quarter + i, r3);
+    }
+    for (; i < quarter; ++i)
+      for (std::int32_t j = 0; j < 4; ++j) byPlace[j * quarter + i] = x[4 * i + j];
+    // The last eight loaded are masked off, but read defined values.
+    _mm256_storeu_ps(byPlace + 4 * quarter, _mm256_setzero_ps());
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     std::int32_t count = 0;
     for (std::int32_t j = 0; j < 4; ++j) {
       first[j] = count;
-      std::int32_t at = j * (whole / 4);
-      for (std::int32_t k = j; k < whole; k += 4, ++at) {
-        std::uint32_t bits;
-        std::memcpy(&bits, x + k, sizeof bits);
-        value[count] = x[k];
-        place[count] = at;
-        count += (bits << 1) != 0 ? 1 : 0;  // every value but +0 and -0
+      const std::int32_t end = (j + 1) * quarter;
+      for (std::int32_t at = j * quarter; at < end; at += 8) {
+        const __m256 v = _mm256_loadu_ps(byPlace + at);
+        // Not equal to 0 (a NaN is not): every value but +0 and -0.
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(v, zero, _CMP_NEQ_UQ)));
+        if (end - at < 8) mask &= (1u << (end - at)) - 1u;
+        const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanePacking.order[mask]));
+        _mm256_storeu_ps(value + count, _mm256_permutevar8x32_ps(v, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(place + count),
+                            _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(at), lanes), order));
+        count += kLanePacking.count[mask];
       }
     }
     first[4] = count;
