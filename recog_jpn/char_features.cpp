@@ -152,12 +152,15 @@ void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, fl
 
 void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
                          const DistanceKernels& kernels) {
-  const bool paired = kernels.pairedProjection != nullptr &&
-                      fine.projectionPairs.size() == projectionPairsSize(fine.n, fine.d) &&
-                      !fine.projectionPairs.empty();
-  if (!paired) return compressFineFeature(fine, raw, work, out, kernels.projection);
+  // The dictionary's rows are finite (checked when it is read), as the
+  // column kernel needs.
+  const bool byColumns = kernels.columnProjection != nullptr &&
+                         fine.projectionColumns.size() == projectionColumnsSize(fine.n, fine.d) &&
+                         !fine.projectionColumns.empty();
+  if (!byColumns) return compressFineFeature(fine, raw, work, out, kernels.projection);
   if (!transformFineFeature(fine, raw, work)) return;
-  kernels.pairedProjection(work + fine.m, fine.projection.data(), fine.projectionPairs.data(), fine.n, fine.d, out);
+  kernels.columnProjection(work + fine.m, fine.projection.data(), fine.projectionColumns.data(), fine.n, fine.d,
+                           out);
 }
 
 }  // namespace quvel::kestrun

@@ -130,21 +130,21 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
   }
 }
 
-std::size_t projectionPairsSize(std::int32_t n, std::int32_t d) {
+std::size_t projectionColumnsSize(std::int32_t n, std::int32_t d) {
   if (n < 8 || d < 4) return 0;
   return static_cast<std::size_t>(n / 8) * 8 * static_cast<std::size_t>(d - d % 4);
 }
 
-void projectionPairsOf(const float* rows, std::int32_t n, std::int32_t d, float* pairs) {
-  const std::int32_t whole = d - d % 4;
-  if (n < 8 || whole == 0) return;
-  for (std::int32_t g = 0; g + 8 <= n; g += 8)
-    for (std::int32_t k = 0; k < whole; k += 4)
-      for (std::int32_t r = 0; r < 8; r += 2) {
-        const float* low = rows + static_cast<std::ptrdiff_t>(g + r) * d + k;
-        pairs = std::copy(low, low + 4, pairs);
-        pairs = std::copy(low + d, low + d + 4, pairs);
-      }
+void projectionColumnsOf(const float* rows, std::int32_t n, std::int32_t d, float* columns) {
+  const std::int32_t whole = d - d % 4, grouped = n - n % 8;
+  if (grouped == 0 || whole == 0) return;
+  for (std::int32_t base = 0; base < grouped;) {
+    const std::int32_t blockRows = projectionBlockRows(grouped - base);
+    for (std::int32_t j = 0; j < 4; ++j)
+      for (std::int32_t k = j; k < whole; k += 4)
+        for (std::int32_t r = base; r < base + blockRows; ++r) *columns++ = rows[static_cast<std::ptrdiff_t>(r) * d + k];
+    base += blockRows;
+  }
 }
 
 std::int16_t chooseSimdLevel() {
@@ -185,7 +185,7 @@ void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t a
   if (level >= kSimdSse && sse2 >= kSse2Usable && avx2 >= kAvx2Usable && wideKernelsBuilt()) {
     slots.byteDistance = byteDistance256;
     slots.projection = project256;
-    slots.pairedProjection = project256Paired;
+    slots.columnProjection = project256Columns;
     slots.floatDistance8 = floatDistance256x8;
     slots.levelGaps = levelGaps256;
     slots.levelGaps8 = levelGaps256x8;

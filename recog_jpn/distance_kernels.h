@@ -39,8 +39,8 @@ using FloatDistanceKernel = float (*)(const float* a, const float* b, std::int32
 // out[i] = sum over k < d of x[k] x rows[i x d + k], for i < n.
 using ProjectionKernel = void (*)(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 // A projection kernel that reads the whole groups of eight rows from
-// `pairs` (projectionPairsOf of the same rows) and the rest from `rows`.
-using PairedProjectionKernel = void (*)(const float* x, const float* rows, const float* pairs, std::int32_t n,
+// `columns` (projectionColumnsOf of the same rows) and the rest from `rows`.
+using ColumnProjectionKernel = void (*)(const float* x, const float* rows, const float* columns, std::int32_t n,
                                         std::int32_t d, float* out);
 // floatDistance128 from `a` to eight vectors b[0..7] with one bound: out[k]
 // is bit for bit floatDistance128(a, b[k], length, bound).
@@ -95,13 +95,22 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
 // d mod 4 elements in ascending order.
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 
-// The rows' whole groups of eight laid out for the 256-bit projection: for
-// each group of rows 8g .. 8g + 7 and each four elements from k (k a
-// multiple of 4 below d - d mod 4), the four of rows 8g + 2j and
-// 8g + 2j + 1 side by side for j = 0..3 (32 floats), so that each register
-// of two rows' elements is one load. projectionPairsSize floats.
-std::size_t projectionPairsSize(std::int32_t n, std::int32_t d);
-void projectionPairsOf(const float* rows, std::int32_t n, std::int32_t d, float* pairs);
+// The rows' whole groups of eight (rows 0 .. n - n mod 8 - 1) laid out by
+// columns for the 256-bit projection, in blocks of rows: from the first
+// row on, blocks of projectionBlockRows(rows left) rows, one after the
+// other. A block of R rows holds, for each partial sum j = 0..3 and each
+// element k = j, j + 4, ... below d - d mod 4, the block's R elements k
+// (the element's column), so that one element of eight rows is one load
+// and a block's columns are read in their order. projectionColumnsSize
+// floats.
+std::size_t projectionColumnsSize(std::int32_t n, std::int32_t d);
+void projectionColumnsOf(const float* rows, std::int32_t n, std::int32_t d, float* columns);
+// The rows of the next block of the column layout, `left` (a multiple of 8,
+// at least 8) rows still to lay out: 80 (ten registers of eight sums) while
+// as many are left, then 64, 32, 16 or 8.
+constexpr std::int32_t projectionBlockRows(std::int32_t left) {
+  return left >= 80 ? 80 : left >= 64 ? 64 : left >= 32 ? 32 : left >= 16 ? 16 : 8;
+}
 
 // The 256-bit kernels: byteDistance128, eight floatDistance128 side by side
 // and project128, each with its counterpart's results. Where this build
@@ -112,10 +121,13 @@ std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std:
                               std::uint32_t bound);
 void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
-// project256 with the groups' rows read from `pairs`: its results bit for
-// bit (the same products and additions in the same order).
-void project256Paired(const float* x, const float* rows, const float* pairs, std::int32_t n, std::int32_t d,
-                      float* out);
+// project256 with the groups' rows read from `columns`: its results bit for
+// bit when every row element is finite. Each row's four partial sums take
+// the same products in the same order, but the elements of x that are 0
+// are passed: their products are zeros, and adding a zero leaves a sum
+// that began at +0 as it is (such a sum is never -0).
+void project256Columns(const float* x, const float* rows, const float* columns, std::int32_t n, std::int32_t d,
+                       float* out);
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
 // Eight rows side by side, one register of sums each; the eight totals
 // are compared with the limit in one register, also after the first 128
@@ -172,7 +184,7 @@ struct DistanceKernels {
   LevelGapKernel levelGaps = levelGapsScalar;
   LevelGap8Kernel levelGaps8 = levelGapsScalarx8;
   // Null without the 256-bit kernels: `projection` reads the rows then.
-  PairedProjectionKernel pairedProjection = nullptr;
+  ColumnProjectionKernel columnProjection = nullptr;
 };
 DistanceKernels& distanceKernels();
 
@@ -180,7 +192,7 @@ DistanceKernels& distanceKernels();
 // kernels first; byteDistance64 at level 1 or more; the 128-bit float and
 // projection kernels at level 2 or more; byteDistance128 and levelGaps128
 // when the second value is kSse2Usable; with those, the 256-bit byte,
-// eight-vector, projection (of rows and of pairs) and level gap kernels
+// eight-vector, projection (of rows and of columns) and level gap kernels
 // when the third value is kAvx2Usable; with those, the 512-bit byte and
 // eight-row level gap kernels when the fourth value is kAvx512Usable.
 void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable,

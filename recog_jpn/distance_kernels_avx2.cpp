@@ -172,35 +172,134 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
 }
 
-void project256Paired(const float* x, const float* rows, const float* pairs, std::int32_t n, std::int32_t d,
-                      float* out) {
-  const std::int32_t whole = d - d % 4;
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    // The group's registers, in project256's order: rows 0 and 1, 2 and 3,
-    // 4 and 5, 6 and 7, then the next four elements.
-    const float* p = pairs + static_cast<std::ptrdiff_t>(i) * whole;
-    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
-    for (std::int32_t k = 0; k < whole; k += 4, p += 32) {
-      const __m256 xk = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + k));
-      s0 = _mm256_add_ps(s0, _mm256_mul_ps(xk, _mm256_loadu_ps(p)));
-      s1 = _mm256_add_ps(s1, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 8)));
-      s2 = _mm256_add_ps(s2, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 16)));
-      s3 = _mm256_add_ps(s3, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 24)));
+namespace {
+
+// Longest rows the column kernel reads by columns; longer ones are read by
+// project256, whose results it gives.
+constexpr std::int32_t kColumnElementsMax = 1024;
+
+// For each mask of eight lanes: the lanes set, lowest first, then the
+// others (a permutation that packs the set lanes), and how many are set.
+struct LanePacking {
+  alignas(32) std::int32_t order[256][8];
+  std::uint8_t count[256];
+  constexpr LanePacking() : order{}, count{} {
+    for (int m = 0; m < 256; ++m) {
+      int n = 0;
+      for (int lane = 0; lane < 8; ++lane)
+        if ((m >> lane & 1) != 0) order[m][n++] = lane;
+      count[m] = static_cast<std::uint8_t>(n);
+      for (int lane = 0; lane < 8; ++lane)
+        if ((m >> lane & 1) == 0) order[m][n++] = lane;
     }
-    const __m256 sums[4] = {s0, s1, s2, s3};
-    alignas(32) float total[8];
-    _mm256_store_ps(total, pairedTotals(sums));
-    for (int lane = 0; lane < 8; ++lane) {
-      const int r = vectorOfLane(lane);
-      const float* row = rows + static_cast<std::ptrdiff_t>(i + r) * d;
-      float sum = total[lane];
-      for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[k];
-      out[i + r] = sum;
+  }
+};
+constexpr LanePacking kLanePacking;
+
+// The elements of x below `whole` that are not 0, by the partial sum they
+// go to (element k to sum k mod 4), ascending within each: their values,
+// and their columns' places in a block of the layout (the column of
+// element k is the ((k mod 4) x whole / 4 + k / 4)-th). The elements are
+// first put in the order of their places (four at a time, turned as a
+// 4 x 4 block), then packed eight at a time.
+struct PickedElements {
+  // Eight places past the last for the packing's whole stores.
+  float value[kColumnElementsMax + 8];
+  std::int32_t place[kColumnElementsMax + 8];
+  std::int32_t first[5];  // sum j's elements are first[j] .. first[j + 1] - 1
+
+  PickedElements(const float* x, std::int32_t whole) {
+    const std::int32_t quarter = whole / 4;
+    // x by place: sum j's elements from j x quarter on.
+    alignas(32) float byPlace[kColumnElementsMax + 8];
+    std::int32_t i = 0;
+    for (; i + 4 <= quarter; i += 4) {
+      __m128 r0 = _mm_loadu_ps(x + 4 * i), r1 = _mm_loadu_ps(x + 4 * i + 4), r2 = _mm_loadu_ps(x + 4 * i + 8),
+             r3 = _mm_loadu_ps(x + 4 * i + 12);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(byPlace + i, r0);
+      _mm_storeu_ps(byPlace + quarter + i, r1);
+      _mm_storeu_ps(byPlace + 2 * quarter + i, r2);
+      _mm_storeu_ps(byPlace + 3 * quarter + i, r3);
+    }
+    for (; i < quarter; ++i)
+      for (std::int32_t j = 0; j < 4; ++j) byPlace[j * quarter + i] = x[4 * i + j];
+    // The last eight loaded are masked off, but read defined values.
+    _mm256_storeu_ps(byPlace + 4 * quarter, _mm256_setzero_ps());
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::int32_t count = 0;
+    for (std::int32_t j = 0; j < 4; ++j) {
+      first[j] = count;
+      const std::int32_t end = (j + 1) * quarter;
+      for (std::int32_t at = j * quarter; at < end; at += 8) {
+        const __m256 v = _mm256_loadu_ps(byPlace + at);
+        // Not equal to 0 (a NaN is not): every value but +0 and -0.
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(v, zero, _CMP_NEQ_UQ)));
+        if (end - at < 8) mask &= (1u << (end - at)) - 1u;
+        const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanePacking.order[mask]));
+        _mm256_storeu_ps(value + count, _mm256_permutevar8x32_ps(v, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(place + count),
+                            _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(at), lanes), order));
+        count += kLanePacking.count[mask];
+      }
+    }
+    first[4] = count;
+  }
+};
+
+// The 8 x Groups rows of the block whose columns start at `block`: each
+// row's four partial sums over the picked elements, added as
+// (s0 + s2) + (s1 + s3), into out[0 .. 8 x Groups - 1].
+template <int Groups>
+void projectColumnBlock(const PickedElements& picked, const float* block, float* out) {
+  __m256 partial[4][Groups];
+  for (int j = 0; j < 4; ++j) {
+    __m256 sums[Groups];
+    for (__m256& s : sums) s = _mm256_setzero_ps();
+    for (std::int32_t t = picked.first[j]; t < picked.first[j + 1]; ++t) {
+      const __m256 xk = _mm256_set1_ps(picked.value[t]);
+      const float* column = block + static_cast<std::ptrdiff_t>(picked.place[t]) * (8 * Groups);
+      for (int g = 0; g < Groups; ++g) sums[g] = _mm256_add_ps(sums[g], _mm256_mul_ps(xk, _mm256_loadu_ps(column + 8 * g)));
+    }
+    for (int g = 0; g < Groups; ++g) partial[j][g] = sums[g];
+  }
+  for (int g = 0; g < Groups; ++g)
+    _mm256_storeu_ps(out + 8 * g, _mm256_add_ps(_mm256_add_ps(partial[0][g], partial[2][g]),
+                                                _mm256_add_ps(partial[1][g], partial[3][g])));
+}
+
+}  // namespace
+
+void project256Columns(const float* x, const float* rows, const float* columns, std::int32_t n, std::int32_t d,
+                       float* out) {
+  const std::int32_t whole = d - d % 4, grouped = n - n % 8;
+  if (whole > kColumnElementsMax) return project256(x, rows, n, d, out);
+  if (grouped > 0) {
+    const PickedElements picked(x, whole);
+    // The blocks of the layout: up to ten groups of eight rows at once (the
+    // registers hold their sums), whose chains of additions overlap in the
+    // processor; the picked elements are read once a block.
+    const float* block = columns;
+    for (std::int32_t base = 0; base < grouped;) {
+      const std::int32_t blockRows = projectionBlockRows(grouped - base);
+      switch (blockRows) {
+        case 80: projectColumnBlock<10>(picked, block, out + base); break;
+        case 64: projectColumnBlock<8>(picked, block, out + base); break;
+        case 32: projectColumnBlock<4>(picked, block, out + base); break;
+        case 16: projectColumnBlock<2>(picked, block, out + base); break;
+        default: projectColumnBlock<1>(picked, block, out + base); break;
+      }
+      block += static_cast<std::ptrdiff_t>(blockRows) * whole;
+      base += blockRows;
+    }
+    for (std::int32_t r = 0; r < grouped; ++r) {
+      const float* row = rows + static_cast<std::ptrdiff_t>(r) * d;
+      for (std::int32_t k = whole; k < d; ++k) out[r] += x[k] * row[k];
     }
   }
   // The last rows as the 128-bit kernel reads them.
-  if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
+  if (grouped < n) project128(x, rows + static_cast<std::ptrdiff_t>(grouped) * d, n - grouped, d, out + grouped);
 }
 
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
@@ -298,7 +397,7 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   project128(x, rows, n, d, out);
 }
 
-void project256Paired(const float* x, const float* rows, const float*, std::int32_t n, std::int32_t d, float* out) {
+void project256Columns(const float* x, const float* rows, const float*, std::int32_t n, std::int32_t d, float* out) {
   project128(x, rows, n, d, out);
 }
 

@@ -190,8 +190,9 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
   if (!f.projection.allocate(projectionLength)) return fail(f, kRcgNoMemoryReading);
   for (auto& v : f.projection) v = r.f32();
   if (!allFinite(f.projection.span())) return fail(f, kRcgBadFile);
-  if (const std::size_t pairs = projectionPairsSize(f.n, f.d); pairs != 0 && f.projectionPairs.allocate(pairs))
-    projectionPairsOf(f.projection.data(), f.n, f.d, f.projectionPairs.data());
+  if (const std::size_t columns = projectionColumnsSize(f.n, f.d);
+      columns != 0 && f.projectionColumns.allocate(columns))
+    projectionColumnsOf(f.projection.data(), f.n, f.d, f.projectionColumns.data());
 
   const std::uint32_t classCount = r.u32();
   f.e1 = r.f32();

@@ -83,9 +83,9 @@ struct FineDictionary {
   alloc::AllocArray<float> powerTable1;              // 256: v^0.7 / B, for raw bytes 392..455
   alloc::AllocArray<float> projection;               // n rows of d
   // The projection's whole groups of eight rows laid out for the 256-bit
-  // kernel (projectionPairsOf). Only a speed-up: empty when not made, and
+  // kernel (projectionColumnsOf). Only a speed-up: empty when not made, and
   // the rows are read then.
-  alloc::AllocArray<float> projectionPairs;
+  alloc::AllocArray<float> projectionColumns;
   std::span<const FineClass> classes;                // in file order
   std::span<const float> means;                      // n values per class
   std::span<const ClassCodeEntry> classCodeIndex;    // 65536, by code

@@ -346,32 +346,37 @@ TEST(Projection, WideKernelGivesTheVectorKernelsResults) {
   }
 }
 
-// The rows laid out in pairs give the 256-bit kernel's results bit for
-// bit, whole groups and the rows and elements past them alike.
-TEST(Projection, PairedRowsGiveTheWideKernelsResults) {
+// The rows laid out by columns give the 256-bit kernel's results bit for
+// bit, whole groups and the rows and elements past them alike, with x's
+// zeros (of either sign, in runs and alone) passed.
+TEST(Projection, ColumnRowsGiveTheWideKernelsResults) {
   std::mt19937 rng(9);
-  for (const std::int32_t n : {1, 7, 8, 9, 16, 23, 160}) {
+  for (const std::int32_t n : {1, 7, 8, 9, 16, 23, 40, 72, 88, 136, 160}) {
     for (const std::int32_t d : {0, 3, 4, 5, 17, 456}) {
-      const auto x = randomVector(rng, static_cast<std::size_t>(d));
-      const auto rows = randomVector(rng, static_cast<std::size_t>(n * d));
-      std::vector<float> pairs(projectionPairsSize(n, d), -1.0f);
-      projectionPairsOf(rows.data(), n, d, pairs.data());
-      if (n >= 8 && d >= 4) {
-        // Row 9's (group 1, second of its pair) elements 4..7 sit at the
-        // group's second step, its first pair's high half.
-        const std::size_t whole = static_cast<std::size_t>(d - d % 4);
-        if (n >= 16 && whole >= 8) {
-          EXPECT_EQ(pairs[8 * whole + 32 + 4], rows[9 * static_cast<std::size_t>(d) + 4]);
+      for (const int zeros : {0, 1, 2}) {
+        auto x = randomVector(rng, static_cast<std::size_t>(d));
+        // Some x zero: every third (mixed signs), or a run of the first half.
+        for (std::int32_t k = 0; k < d; ++k)
+          if ((zeros == 1 && k % 3 == 0) || (zeros == 2 && k < d / 2))
+            x[static_cast<std::size_t>(k)] = k % 2 == 0 ? 0.0f : -0.0f;
+        const auto rows = randomVector(rng, static_cast<std::size_t>(n * d));
+        std::vector<float> columns(projectionColumnsSize(n, d), -1.0f);
+        projectionColumnsOf(rows.data(), n, d, columns.data());
+        if (n >= 16 && d >= 8) {
+          // Row 9's element 5 (partial sum 1, its second element) sits in the
+          // first block, whose columns of sum 0 come first.
+          const std::size_t blockRows = static_cast<std::size_t>(projectionBlockRows(n - n % 8));
+          const std::size_t quarter = static_cast<std::size_t>(d - d % 4) / 4;
+          EXPECT_EQ(columns[(quarter + 1) * blockRows + 9], rows[9 * static_cast<std::size_t>(d) + 5]);
         }
-        EXPECT_EQ(pairs[16 + 5], rows[5 * static_cast<std::size_t>(d) + 1]);  // row 5, element 1
+        if (!wideKernelsRun()) continue;
+        std::vector<float> wide(static_cast<std::size_t>(n)), byColumns(static_cast<std::size_t>(n), -1.0f);
+        project256(x.data(), rows.data(), n, d, wide.data());
+        project256Columns(x.data(), rows.data(), columns.data(), n, d, byColumns.data());
+        for (std::int32_t i = 0; i < n; ++i)
+          EXPECT_TRUE(sameBits(byColumns[static_cast<std::size_t>(i)], wide[static_cast<std::size_t>(i)]))
+              << "n " << n << " d " << d << " zeros " << zeros << " row " << i;
       }
-      if (!wideKernelsRun()) continue;
-      std::vector<float> wide(static_cast<std::size_t>(n)), paired(static_cast<std::size_t>(n), -1.0f);
-      project256(x.data(), rows.data(), n, d, wide.data());
-      project256Paired(x.data(), rows.data(), pairs.data(), n, d, paired.data());
-      for (std::int32_t i = 0; i < n; ++i)
-        EXPECT_TRUE(sameBits(paired[static_cast<std::size_t>(i)], wide[static_cast<std::size_t>(i)]))
-            << "n " << n << " d " << d << " row " << i;
     }
   }
 }
@@ -412,7 +417,7 @@ TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
     EXPECT_EQ(slots.floatDistance8, c.eight) << c.level << "/" << c.sse2 << "/" << c.avx2;
     EXPECT_EQ(slots.levelGaps, c.levelGaps) << c.level << "/" << c.sse2 << "/" << c.avx2;
     const bool wideChosen = wide && c.level >= kSimdSse && c.sse2 >= kSse2Usable && c.avx2 >= kAvx2Usable;
-    EXPECT_EQ(slots.pairedProjection, wideChosen ? project256Paired : nullptr) << c.level << "/" << c.avx2;
+    EXPECT_EQ(slots.columnProjection, wideChosen ? project256Columns : nullptr) << c.level << "/" << c.avx2;
   }
 #if defined(__x86_64__)
   // Every x86-64 processor has SSE and SSE2; AVX2 decides the wider kernels.
