@@ -199,6 +199,17 @@ bool loneMarkOfTableCell(std::span<const TextCell> cells, const std::vector<RunC
   return opensField(cells, run) && closesField(cells, run) && inTableCell(cells, run);
 }
 
+// A long vowel mark the engine read opening a table cell before katakana
+// keeps its reading: the cell's text begins inside a katakana word
+// (パッケ|ージ), while the model's text start favours its twin 一 (一般,
+// 一部), which body text sets before katakana a few times in a thousand.
+void keepOpeningLongVowel(std::vector<Position>& positions, const std::vector<RunCell>& run) {
+  constexpr std::uint16_t kLongVowel = 0x815B, kFirstKatakana = 0x8340, kLastKatakana = 0x8394;
+  if (run.size() < 2 || run[0].code != kLongVowel || run[1].code < kFirstKatakana || run[1].code > kLastKatakana)
+    return;
+  positions[0].resize(1);
+}
+
 int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
 
 // The run's standard size: the median longer side of its kanji boxes, or
@@ -577,6 +588,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       for (std::size_t i = 0; i < run.size(); ++i)
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
+    if (reading.start == RunStart::Open) keepOpeningLongVowel(reading.positions, run);
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start, reading.end);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);

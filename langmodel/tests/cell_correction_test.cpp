@@ -212,6 +212,26 @@ TEST_F(CellCorrectionTest, ATableCellsTextMayEndInsideAWordAndKeepsALoneMark) {
   }
 }
 
+// A table cell opening with the engine's ー before katakana begins inside
+// a katakana word: the model's liking for 一 at a text's start does not
+// turn it. A text field's run starts a text.
+TEST_F(CellCorrectionTest, ATableCellsOpeningLongVowelStays) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;
+  settings.sizeWeight = 0.0f;
+  useModel(settings, {"一パ", "一パ", "一パ", "一つ", "一部", "スーパー"});
+  constexpr std::uint16_t kTextField = markerPosition(1, 0xFF), kTableCell = markerPosition(2, 3);
+  for (const auto& [field, expected] : {std::pair{kTableCell, "ーパ"}, std::pair{kTextField, "一パ"}}) {
+    clearText();
+    addText("ーパ");
+    offer(1, "ー一", 700);
+    addMarker(kCellLineEnd);
+    addMarker(kCellFieldEnd, 0, field);
+    correct();
+    EXPECT_EQ(text(), sjis(expected) + "||") << field;
+  }
+}
+
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
   addText("ダィアログを開く");
   addMarker(kCellLineEnd);
