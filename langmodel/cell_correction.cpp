@@ -144,24 +144,70 @@ bool runIsVertical(std::span<const TextCell> cells, const std::vector<RunCell>& 
 // column marks a field that is not a table cell.
 constexpr std::uint8_t kNoTableColumn = 0xFF;
 
-// Where the run starts: open when it begins a table cell, whose text may
-// begin inside a word as a table's columns cut it (run_decoder.h); at the
-// run edges in any other field, and after a space. A lone character
-// starts at the run edges too: without context the model knows it only by
-// how many characters it follows, which favours the marks (a cell's 。
-// read as ，).
-RunStart runStart(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
-  if (run.size() < 2) return RunStart::Edge;
-  for (std::size_t i = run.front().cell; i-- > 0;) {
-    const TextCellFields f = readTextCell(cells[i]);
-    if (f.sort == TextCellSort::Character) return RunStart::Edge;
-    if (f.sort == TextCellSort::FieldEnd) break;
-  }
+// Whether the run's field is a table cell: its field-end marker names a
+// table column.
+bool inTableCell(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
   for (std::size_t i = run.back().cell + 1; i < cells.size(); ++i) {
     const TextCellFields f = readTextCell(cells[i]);
-    if (f.sort == TextCellSort::FieldEnd) return f.position[1] == kNoTableColumn ? RunStart::Edge : RunStart::Open;
+    if (f.sort == TextCellSort::FieldEnd) return f.position[1] != kNoTableColumn;
   }
-  return RunStart::Edge;
+  return false;
+}
+
+// Whether no character cell stands between the run and its field's start
+// (toward the front) or end.
+bool opensField(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  for (std::size_t i = run.front().cell; i-- > 0;) {
+    const TextCellFields f = readTextCell(cells[i]);
+    if (f.sort == TextCellSort::Character) return false;
+    if (f.sort == TextCellSort::FieldEnd) break;
+  }
+  return true;
+}
+
+bool closesField(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  for (std::size_t i = run.back().cell + 1; i < cells.size(); ++i) {
+    const TextCellFields f = readTextCell(cells[i]);
+    if (f.sort == TextCellSort::Character) return false;
+    if (f.sort == TextCellSort::FieldEnd) break;
+  }
+  return true;
+}
+
+// Where the run starts and ends: open where it begins or ends a table
+// cell, whose text may begin or end inside a word as a table's columns cut
+// it (run_decoder.h); at the run edges in any other field, and beside a
+// space. A lone character keeps the run edges: without context the model
+// knows it only by how many characters it follows, which favours the
+// marks (a cell's 。 read as ，).
+RunStart runStart(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  if (run.size() < 2) return RunStart::Edge;
+  return opensField(cells, run) && inTableCell(cells, run) ? RunStart::Open : RunStart::Edge;
+}
+
+RunEnd runEnd(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  if (run.size() < 2) return RunEnd::Edge;
+  return closesField(cells, run) && inTableCell(cells, run) ? RunEnd::Open : RunEnd::Edge;
+}
+
+// Whether the run is a table cell's one mark (、。，．・): with no word
+// around it the model knows a mark only by the text's start and end, which
+// a cell's 。 read as ０ fits as well; the engine's reading stays.
+bool loneMarkOfTableCell(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  if (run.size() != 1 || std::find(kSmallMarks.begin(), kSmallMarks.end(), run.front().code) == kSmallMarks.end())
+    return false;
+  return opensField(cells, run) && closesField(cells, run) && inTableCell(cells, run);
+}
+
+// A long vowel mark the engine read opening a table cell before katakana
+// keeps its reading: the cell's text begins inside a katakana word
+// (パッケ|ージ), while the model's text start favours its twin 一 (一般,
+// 一部), which body text sets before katakana a few times in a thousand.
+void keepOpeningLongVowel(std::vector<Position>& positions, const std::vector<RunCell>& run) {
+  constexpr std::uint16_t kLongVowel = 0x815B, kFirstKatakana = 0x8340, kLastKatakana = 0x8394;
+  if (run.size() < 2 || run[0].code != kLongVowel || run[1].code < kFirstKatakana || run[1].code > kLastKatakana)
+    return;
+  positions[0].resize(1);
 }
 
 int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
@@ -523,10 +569,13 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     const bool vertical = runIsVertical(cells, run);
     RunReading& reading = readings[r];
     reading.start = runStart(cells, run);
+    reading.end = runEnd(cells, run);
     reading.positions.reserve(run.size());
+    const bool keepsMark = loneMarkOfTableCell(cells, run);
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
+      if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
+      else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       figures.cellsRead += wasRead;
@@ -539,7 +588,8 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       for (std::size_t i = 0; i < run.size(); ++i)
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
-    reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start);
+    if (reading.start == RunStart::Open) keepOpeningLongVowel(reading.positions, run);
+    reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start, reading.end);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);
   readSwollenLetters(readings, models.ngram, &models.lexicon, options);

@@ -40,7 +40,7 @@ int readPageOffers(std::vector<RunReading>& runs, const NgramModel& model, const
       anyOffer |= o.positions[i].size() != before;
     }
     if (!anyOffer) continue;
-    o.chosen = decodeRun(o.positions, model, lexicon, options, run.start);
+    o.chosen = decodeRun(o.positions, model, lexicon, options, run.start, run.end);
     taken += offersTaken(run, o, page);
     offered.push_back(std::move(o));
   }

@@ -24,13 +24,14 @@ namespace quvel::langmodel {
 // One run of a page as the corrector read it: its positions (the first
 // candidate of each the engine's reading), the engine's codes (0 where the
 // box was not read: it gets no offers) and the chosen candidate of each
-// position, which readPageOffers may change; `start` says whether the run
-// may begin inside a word (run_decoder.h).
+// position, which readPageOffers may change; `start` and `end` say whether
+// the run may begin or end inside a word (run_decoder.h).
 struct RunReading {
   std::vector<Position> positions;
   std::vector<std::uint16_t> engineCodes;
   std::vector<int> chosen;
   RunStart start = RunStart::Edge;
+  RunEnd end = RunEnd::Edge;
 };
 
 struct PageOffer {

@@ -13,6 +13,9 @@ namespace {
 constexpr double kLn10 = 2.302585092994046;
 // Word edges starting at one position, at most.
 constexpr std::size_t kMaxWordEdges = 64;
+// The least likelihood an open end gives the text's going on (a model
+// that is sure of the end after two words).
+constexpr double kLeastGoingOn = 1e-6;
 
 struct State {
   int a = -1, b = -1;  // word indexes of the last two characters
@@ -50,6 +53,16 @@ void relax(std::vector<State>& states, const State& s) {
   states.push_back(s);
 }
 
+// The model's log10 likelihood of the run's end after the words a, b: the
+// text's end, or at an open end the likelier of the end and the text going
+// on (one less the end's likelihood).
+double endLogProb(const NgramModel& model, int a, int b, int edge, RunEnd end) {
+  const double ends = model.logProb(a, b, edge);
+  if (end == RunEnd::Edge) return ends;
+  const double goesOn = std::log10(std::max(kLeastGoingOn, 1.0 - std::pow(10.0, ends)));
+  return std::max(ends, goesOn);
+}
+
 void prune(std::vector<State>& states, int beam) {
   if (static_cast<int>(states.size()) <= beam) return;
   std::nth_element(states.begin(), states.begin() + beam, states.end(),
@@ -65,7 +78,7 @@ std::uint16_t modelCode(std::uint16_t code) {
 }
 
 std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& model, const WordLexicon* lexicon,
-                           const DecodeOptions& options, RunStart start) {
+                           const DecodeOptions& options, RunStart start, RunEnd end) {
   const std::size_t n = run.size();
   std::vector<int> chosen(n, 0);
   if (n == 0) return chosen;
@@ -121,7 +134,7 @@ std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& m
   double bestScore = -std::numeric_limits<double>::infinity();
   for (std::size_t si = 0; si < states[n].size(); ++si) {
     const State& t = states[n][si];
-    const double score = t.score + lmWeight * model.logProb(t.a, t.b, edge);
+    const double score = t.score + lmWeight * endLogProb(model, t.a, t.b, edge, end);
     if (score > bestScore) {
       bestScore = score;
       best = static_cast<int>(si);

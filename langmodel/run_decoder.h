@@ -37,12 +37,20 @@ struct DecodeOptions {
 // the model finds likelier.
 enum class RunStart { Edge, Open };
 
+// Where a run's text ends. By default a run edge follows its last
+// character, and the model scores the text's end there. A table cell may
+// end inside a word as well (ゲッ|ト across two cells), where the end
+// misleads (ッ read as ツ): an open end takes the likelier of the text
+// ending there and the text going on, without asking what follows.
+enum class RunEnd { Edge, Open };
+
 // The code the model reads for a candidate: ASCII and single-byte
 // katakana count as their full-width forms, as in the training text.
 std::uint16_t modelCode(std::uint16_t code);
 
 // Index of the chosen candidate at every position.
 std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& model, const WordLexicon* lexicon,
-                           const DecodeOptions& options = {}, RunStart start = RunStart::Edge);
+                           const DecodeOptions& options = {}, RunStart start = RunStart::Edge,
+                           RunEnd end = RunEnd::Edge);
 
 }  // namespace quvel::langmodel

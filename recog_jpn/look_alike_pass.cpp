@@ -334,6 +334,12 @@ Verdict uprightLetterStrokeH(const Around& a) {
   return {};
 }
 
+// A bar that opens its field (nothing before it in the field's lines)
+// before katakana: a table cell's text begins where the table's columns
+// cut it, often inside a katakana word (パッケ|ージ), and body text sets
+// 一 before katakana a few times in a thousand of ー between katakana.
+bool barOpensKatakanaField(const Around& a) { return a.prevBox == nullptr && a.before == 0 && kata(a.next); }
+
 Verdict barRule(const Around& a) {
   int runs = 0;
   if (const Verdict v = dashRuns(a, &runs); v.failed) return v;
@@ -346,7 +352,7 @@ Verdict barRule(const Around& a) {
       return {capital('I')};
     }
     const bool word = !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || a.both(isSymbolCode);
-    if (word) return {kata(a.before) ? kCodeLongVowel : kCodeKanjiOne};
+    if (word) return {kata(a.before) || barOpensKatakanaField(a) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }
   if (const Verdict v = uprightLetterBarV(a); v.code != 0 || v.failed) return v;

@@ -82,6 +82,10 @@ int gapToNeighbours(const Recg* box, const Recg* list, Start start, End end) {
   return std::min(after, before);
 }
 
+// A line's lone box wider than this share of its height (percent) holds
+// several characters run together.
+constexpr int kRunTogetherWidthPercent = 130;
+
 // Sets the four sizes of a line not measured on a kanji.
 void setSizes(TextLine& line, int width, int height, int gap, int pitch) {
   line.kanjiSized = 0;
@@ -194,8 +198,12 @@ int measureLineH(TextLine* line, const AreaAttributes* attributes, const CPICT_I
   if (count == 0) return 1;
   Recg* list = line->recg;
   if (count == 1) {
-    const int w = boxWidth(*list->next);
-    setSizes(*line, w, boxHeight(*list->next), w / 2, w + w / 2);
+    const int w = boxWidth(*list->next), h = boxHeight(*list->next);
+    // A lone box much wider than high holds characters run together (a
+    // short table cell of heavy print, す。 on a line of its own): they are
+    // about as wide as high.
+    const int size = 100 * w > kRunTogetherWidthPercent * h ? h : w;
+    setSizes(*line, size, h, size / 2, size + size / 2);
     return 1;
   }
   resetHighKinds(list);

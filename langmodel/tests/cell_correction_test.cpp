@@ -177,6 +177,61 @@ TEST_F(CellCorrectionTest, ATableCellsTextMayBeginInsideAWord) {
   }
 }
 
+// A table cell's text may end inside a word as well (ゲッ|ト across two
+// cells): its box reading ッ stays. A text field's run, and a cell's run
+// before a space, end a text. A table cell's lone mark keeps the engine's
+// reading, which a text field's lone character does not.
+TEST_F(CellCorrectionTest, ATableCellsTextMayEndInsideAWordAndKeepsALoneMark) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;  // the model alone chooses between equal boxes
+  settings.sizeWeight = 0.0f;
+  useModel(settings, {"ゲツ", "ゲツ", "ゲット", "ターゲット", "ゲッター", "ゲットする", "０", "０", "０"});
+  constexpr std::uint16_t kTextField = markerPosition(1, 0xFF), kTableCell = markerPosition(2, 3);
+  const struct {
+    const char* engine;
+    const char* after;  // text after the run in its field ("" none)
+    const char* offers;
+    std::uint16_t field;
+    const char* expected;
+  } cases[] = {
+      {"ゲッ", "", "ッツ", kTableCell, "ゲッ"},
+      {"ゲッ", "", "ッツ", kTextField, "ゲツ"},
+      {"ゲッ", "　あ", "ッツ", kTableCell, "ゲツ　あ"},
+      {"。", "", "。０", kTableCell, "。"},
+      {"。", "", "。０", kTextField, "０"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(rects_.size() - 1, c.offers, 700);
+    addText(c.after);
+    addMarker(kCellLineEnd);
+    addMarker(kCellFieldEnd, 0, c.field);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "||") << c.engine << c.after << " " << c.field;
+  }
+}
+
+// A table cell opening with the engine's ー before katakana begins inside
+// a katakana word: the model's liking for 一 at a text's start does not
+// turn it. A text field's run starts a text.
+TEST_F(CellCorrectionTest, ATableCellsOpeningLongVowelStays) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;
+  settings.sizeWeight = 0.0f;
+  useModel(settings, {"一パ", "一パ", "一パ", "一つ", "一部", "スーパー"});
+  constexpr std::uint16_t kTextField = markerPosition(1, 0xFF), kTableCell = markerPosition(2, 3);
+  for (const auto& [field, expected] : {std::pair{kTableCell, "ーパ"}, std::pair{kTextField, "一パ"}}) {
+    clearText();
+    addText("ーパ");
+    offer(1, "ー一", 700);
+    addMarker(kCellLineEnd);
+    addMarker(kCellFieldEnd, 0, field);
+    correct();
+    EXPECT_EQ(text(), sjis(expected) + "||") << field;
+  }
+}
+
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
   addText("ダィアログを開く");
   addMarker(kCellLineEnd);

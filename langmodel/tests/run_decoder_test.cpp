@@ -100,6 +100,32 @@ TEST(RunDecoder, AnOpenStartDoesNotAskForATextsFirstCharacter) {
   EXPECT_EQ(chosenText(inner, decodeRun(inner, model, nullptr, {}, RunStart::Open)), sjisOf("やっと"));
 }
 
+// Text that ends a line with ゲツ and has ゲッ only inside words: at the
+// run's end the model wants ツ. A run that may end inside a word (a table
+// cell) keeps the box's ッ; a whole text's run takes ツ; a sentence's end
+// stays likelier at an open end than the text going on.
+TEST(RunDecoder, AnOpenEndDoesNotAskForATextsEnd) {
+  NgramSettings settings;
+  settings.engineBonus = 0.0f;
+  const std::vector<std::string> lines = {"ゲツ", "ゲツ", "ゲット", "ターゲット", "ゲッター", "ゲットする", "です。"};
+  const std::vector<std::uint8_t> bytes = ngramModelBytes(testing::fixtureTables(settings, lines));
+  NgramModel model;
+  ASSERT_TRUE(model.parse(bytes, nullptr));
+  const auto sjisOf = [](const char* text) {
+    std::string out;
+    for (std::uint16_t code : codesOf(text)) out += {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    return out;
+  };
+  const auto read = [&](const std::vector<Position>& run, RunEnd end) {
+    return chosenText(run, decodeRun(run, model, nullptr, {}, RunStart::Edge, end));
+  };
+  const std::vector<Position> cut = runOf("ゲッ", {{}, {"ツ", -0.5f}});
+  EXPECT_EQ(read(cut, RunEnd::Edge), sjisOf("ゲツ"));
+  EXPECT_EQ(read(cut, RunEnd::Open), sjisOf("ゲッ"));
+  const std::vector<Position> stop = runOf("です、", {{}, {}, {"。", -0.5f}});
+  EXPECT_EQ(read(stop, RunEnd::Open), sjisOf("です。"));
+}
+
 TEST(RunDecoder, LexiconBonusFavoursItsWords) {
   NgramSettings settings;
   settings.lmWeight = 0.0f;  // the model alone decides nothing

@@ -38,6 +38,9 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       {U"グうム", 1, U'ラ'},  {U"。うイ", 1, U'ラ'},  {U"とうイ", 1, U'う'},  {U"扱うフ", 1, U'う'},
       {U"ｐаｃ", 1, U'ａ'},  {U"漢Ρ字", 1, U'Ｐ'},  {U"ｂуｔ", 1, U'ｙ'},  {U"ΑΒΓ", 1, U'Β'},
       {U"дом", 1, U'о'},     {U"ＮЕА", 1, U'Ｅ'},  {U"АЕＮ", 0, U'Ａ'},  {U"ま寸。", 1, U'す'},  {U"寸る", 0, U'す'},  {U"の寸法", 1, U'寸'},
+      // A bar opening its field before katakana (a table cell cut inside
+      // パッケージ) is ー; before a kanji it stays 一.
+      {U"一ジの", 0, U'ー'},  {U"一時", 0, U'一'},
   };
   for (const Case& c : cases) {
     clearChosen();

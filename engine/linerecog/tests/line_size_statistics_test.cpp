@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/linerecog/fixtures/recognised_lines.h"
@@ -72,6 +73,23 @@ TEST(MeasureLine, OneBoxLine) {
   for (const TextLine* line : {h, v}) {
     EXPECT_EQ(line->kanjiSized, 0);
     EXPECT_EQ(line->goodDistance, 1100);
+  }
+}
+
+// A short table cell of heavy print may join its characters into one box
+// (が本当 as one box 146 x 51; す。 on a line of its own): its size is its
+// height, so that the box can be cut into characters. A box not that much
+// wider than high keeps its width.
+TEST(MeasureLineH, ALoneBoxOfCharactersRunTogetherTakesItsHeight) {
+  const struct {
+    int w, h;
+    int width, gap, pitch;
+  } cases[] = {{146, 51, 51, 25, 76}, {70, 51, 51, 25, 76}, {60, 51, 60, 30, 90}, {31, 41, 31, 15, 46}};
+  for (const auto& c : cases) {
+    TestField field;
+    TextLine* line = addRecognisedLine(field, {{{0, 0, c.w - 1, c.h - 1}, kKan, 500, 0}});
+    measureLineH(line, nullptr, nullptr);
+    expectSizes(line, c.width, c.h, c.gap, c.pitch, std::to_string(c.w).c_str());
   }
 }
 
