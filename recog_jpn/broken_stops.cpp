@@ -13,6 +13,7 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/rule_codes.h"
+#include "recog_jpn/settings.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -34,6 +35,12 @@ constexpr double kArcGapShare = 1.0 / 6;
 // lose the thin ends, so the pair may be up to twice as wide as high.
 constexpr double kRingWide = 1.45;
 constexpr double kArcPairWide = 2.0;
+// On a page whose rows came in pairs the ring may keep only two specks of
+// its lowest rows, side by side: the pair is then as flat as those rows
+// make it, and only its width (kStopShareMin..kStopShareMax) measures it.
+// The ring's hollow stands between them.
+constexpr double kSpeckPairWide = 16.0;
+constexpr double kSpeckGapShare = 0.3;
 // A ring broken open by a noisy threshold keeps its size but may lose
 // whole arcs: its box may be up to 1.7 times as long one way as the other,
 // and the ring of bold faces reaches half the standard size.
@@ -138,6 +145,12 @@ bool stackedArcsInk(const CPICT_INFO* image, const Rect& r) {
   return 2 * overlap >= std::min(topW, bottomW);
 }
 
+// Whether the arcs `a` and `b` side by side are the specks a ring keeps of
+// its lowest rows on a page whose rows came in pairs: they share rows.
+bool speckPair(const Recg* a, const Recg* b) {
+  return recogSettings().doubledRows != 0 && std::max(a->y1, b->y1) <= std::min(a->y2, b->y2);
+}
+
 }  // namespace
 
 bool roundLetterCode(std::uint16_t code) {
@@ -166,11 +179,12 @@ bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t p
   if (rcg__.direction != 0 || second == nullptr || second == head || !isJapaneseCode(prev)) return false;
   if (!stopArcCode(box->codes[0]) || !stopArcCode(second->codes[0])) return false;
   const double standard = std::min(line->stdWidth, line->stdHeight);
+  const bool specks = speckPair(box, second);
   const int gap = second->x1 - box->x2 - 1;
-  if (gap < 0 || gap > kArcGapShare * standard) return false;
+  if (gap < 0 || gap > (specks ? kSpeckGapShare : kArcGapShare) * standard) return false;
   const Rect both{std::min(box->x1, second->x1), std::min(box->y1, second->y1), std::max(box->x2, second->x2),
                   std::max(box->y2, second->y2)};
-  if (!stopShaped(line, both, kArcPairWide)) return false;
+  if (!stopShaped(line, both, specks ? kSpeckPairWide : kArcPairWide)) return false;
   if (!setFirstCode(box, kIdeoStop)) return false;
   dorvane::uniteCorners(*box, *second);
   box->next = second->next;

@@ -39,7 +39,11 @@ bool loneRingIsStop(const Fld* field, const TextLine* line, const Recg* box, std
 // side by side with a gap of at most a sixth of the standard size, and
 // together are sized and placed as roundLetterIsStop asks, up to twice as
 // wide as high (the thin top and bottom of the ring are lost), after a
-// Japanese letter `prev`. Horizontal lines only (rcg__.direction 0). True
+// Japanese letter `prev`. On a page whose rows came in pairs
+// (recogSettings().doubledRows) two marks sharing rows may be the specks
+// left of the ring's lowest rows: then the gap may reach three tenths of
+// the standard size and the pair may be as flat as it is, measured by its
+// width alone. Horizontal lines only (rcg__.direction 0). True
 // when joined: the box then holds both rectangles and reads 。, the second
 // box is unlinked and freed.
 bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);

@@ -75,6 +75,14 @@ QUVEL_C_EXPORT std::int16_t SetHalfCharMode(std::uint32_t mode);
 // Returns 1.
 QUVEL_C_EXPORT std::int16_t setRecogLightPrint(std::uint16_t on);
 
+// Tells the recogniser whether the page that follows came with its rows in
+// identical pairs (received at half the vertical resolution, as a
+// standard-mode fax, and stretched back: nonzero) or not (0, initially):
+// the thin ring of a full stop may then keep no more than two specks side
+// by side on its lowest rows, which the mark rules join into the stop. The
+// page set-up sets this for each page it prepares. Returns 1.
+QUVEL_C_EXPORT std::int16_t setRecogDoubledRows(std::uint16_t on);
+
 // ---------------------------------------------------------------------------
 // The dictionary set
 

@@ -59,3 +59,8 @@ std::int16_t setRecogLightPrint(std::uint16_t on) {
   recogSettings().lightPrint = on != 0 ? 1 : 0;
   return 1;
 }
+
+std::int16_t setRecogDoubledRows(std::uint16_t on) {
+  recogSettings().doubledRows = on != 0 ? 1 : 0;
+  return 1;
+}

@@ -12,6 +12,7 @@ struct RecogSettings {
   std::uint16_t zoomLevel = 0;     // 0..2, handed to the small-box zoom
   std::uint32_t halfCharMode = 0;  // 0..2, read by nothing yet
   std::uint16_t lightPrint = 0;    // 1: the page is light print (setRecogLightPrint)
+  std::uint16_t doubledRows = 0;   // 1: the page's rows came in pairs (setRecogDoubledRows)
 };
 
 RecogSettings& recogSettings();

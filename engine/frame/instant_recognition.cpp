@@ -22,6 +22,7 @@
 #include "records/fld_list.h"
 #include "records/keisen.h"
 #include "platform/imageio/imageio.h"
+#include "recog_jpn/kestrun.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
   // last page set-up found of its page's rows.
   imageSetupState().doubledRows = false;
   imageSetupState().doubledRowsWidened = false;
+  (void)setRecogDoubledRows(0);
   if (picture->bitsPerPixel == 1) {
     imageSetupState().pageImageKind = kPageBinary;
     page.binary() = *picture;

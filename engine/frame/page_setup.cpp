@@ -30,6 +30,7 @@
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 #include "platform/lumwick/lumwick.h"
+#include "recog_jpn/kestrun.h"
 
 int BinThd = kDefaultBinThd;
 
@@ -99,6 +100,7 @@ void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
 void noteDoubledRows(const DoubledRowWidening& rows) {
   setupState.doubledRows = rows.doubled;
   setupState.doubledRowsWidened = rows.widened;
+  (void)setRecogDoubledRows(rows.doubled ? 1 : 0);
 }
 
 // The image layer's and the binarisations' memory failure as the set-up's.
@@ -197,6 +199,7 @@ int PageSetup::run() {
   setupState.cameraImage = static_cast<std::int16_t>(a_.cameraImage);
   setupState.doubledRows = false;
   setupState.doubledRowsWidened = false;
+  (void)setRecogDoubledRows(0);
   if (a_.type != kSetupFull && a_.type != kSetupPlain && a_.type != kSetupKeepRcg) return kEngineNothing;
   if (a_.dib == nullptr || *a_.dib == nullptr) return kEngineNoImage;
   setupState.binarizeMode = static_cast<std::int16_t>(a_.binarizeMode);

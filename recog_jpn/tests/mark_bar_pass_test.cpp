@@ -10,6 +10,7 @@
 #include "recog_jpn/look_alike_pass.h"
 #include "recog_jpn/mark_bar_pass.h"
 #include "recog_jpn/merge_split_pass.h"
+#include "recog_jpn/settings.h"
 #include "recog_jpn/tests/chosen_list_fixture.h"
 
 namespace quvel::kestrun {
@@ -502,12 +503,15 @@ TEST_F(MarkAndBarPass, LoneRingOfAFullStopsSizeAgainstTheFieldIsAFullStop) {
 }
 
 TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
-  // Two arcs 4 x 8 standing on row 38, `gap` apart, after the first box.
+  // Two arcs 4 x 8 standing on row 38, `gap` apart, after the first box; on
+  // a page of paired rows (`doubledRows`) a ring may keep just two specks of
+  // its lowest rows.
   struct Case {
     int direction;
     std::u32string text;
     int gap, height;
     std::u32string expected;
+    bool doubledRows = false;
   };
   const Case cases[] = {
       {0, U"す，，漢", 4, 8, U"す。漢"},  {0, U"す、，漢", 3, 8, U"す。漢"},
@@ -517,6 +521,11 @@ TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
       {0, U"す，，", 4, 4, U"す，，"},     // too flat
       {0, U"す，漢", 4, 8, U"す，漢"},     // one mark only
       {1, U"す，，", 4, 8, U"す，，"},     // vertical lines stack their boxes
+      {0, U"す．．漢", 8, 2, U"す。漢", true},
+      {0, U"す、．漢", 6, 2, U"す。漢", true},
+      {0, U"す．．漢", 8, 2, U"す．．漢"},        // specks of a page scanned row by row
+      {0, U"す．．漢", 13, 2, U"す．．漢", true},  // too far apart for one ring
+      {0, U"ａ．．ｂ", 8, 2, U"ａ．．ｂ", true},   // after a Latin letter
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -525,7 +534,9 @@ TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
     place(boxes[1], left, top, left + 3, 38);
     place(boxes[2], left + 4 + c.gap, top, left + 7 + c.gap, 38);
     rcg__.direction = c.direction;
+    recogSettings().doubledRows = c.doubledRows ? 1 : 0;
     ASSERT_EQ(markAndBar(), 1);
+    recogSettings().doubledRows = 0;
     EXPECT_EQ(reading(), sjis(c.expected)) << c.gap;
     if (c.expected.size() < c.text.size()) {
       const Recg* stop = head()->next->next;
