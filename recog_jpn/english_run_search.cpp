@@ -1,6 +1,7 @@
 // The search for English runs along a chosen list and their re-reading.
 
 #include <algorithm>
+#include <vector>
 
 #include "records/recg_list.h"
 #include "recog_jpn/bit_picture.h"
@@ -787,12 +788,36 @@ void settleLatinWordsV(TextLine* line) {
   (void)readClosedLetters(page, line, line->chosen);
 }
 
+// The fewest kana and kanji a line needs for its own reading level to
+// count.
+constexpr int kLineLevelBoxes = 6;
+
+// The median distance of the kana and kanji of a line's chosen list; 0 when
+// it has too few of them.
+int lineJapaneseLevel(const Recg* head) {
+  std::vector<int> d;
+  for (const Recg* b = head->next; b != head; b = b->next)
+    if (japaneseLetter(b->codes[0])) d.push_back(firstDistance(b));
+  if (static_cast<int>(d.size()) < kLineLevelBoxes) return 0;
+  auto mid = d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2);
+  std::nth_element(d.begin(), mid, d.end());
+  return *mid;
+}
+
+// The threshold of a horizontal line's runs: no lower than the line's own
+// level of reading its kana and kanji. Speckled print reads every one of
+// them poorly (1,300 and worse against a good distance of 1,100), and a
+// fixed threshold there starts and widens runs over Japanese words.
+int runThresholdH(const TextLine* line, std::int16_t japaneseMean) {
+  return std::max<int>(runThreshold(line, japaneseMean), lineJapaneseLevel(line->chosen));
+}
+
 }  // namespace
 
 std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean) {
   Recg* head = line->chosen;
   if (head == nullptr || head->next == head || leftAlone(field, head, false)) return kPassDone;
-  const int t = runThreshold(line, japaneseMean), t13 = t * 13 / 10;
+  const int t = runThresholdH(line, japaneseMean), t13 = t * 13 / 10;
   int leftLimit = line->x1;
   const Recg* lastRunEnd = nullptr;
   for (Recg* b = head->next; b != head; b = b->next) {

@@ -159,6 +159,23 @@ TEST_F(EnglishPasses, AGoodReadingReplacesTheRunAndAPoorOneLeavesIt) {
   }
 }
 
+// Speckled print reads every kana of a line poorly: the line's own level,
+// not the good distance, tells which of them read poorly enough to be
+// something else. A line of fewer kana and kanji keeps the fixed threshold.
+TEST_F(EnglishPasses, RunsStartAgainstTheLinesOwnLevelOfReading) {
+  const auto kana = [](int n, std::uint16_t distance, std::uint16_t poorest) {
+    std::vector<BoxSpec> boxes;
+    for (int k = 0; k < n; ++k) {
+      const int x = 22 * k;
+      boxes.push_back({{x, 0, x + 19, 29}, k % 2 == 0 ? kNo : kTa, k == n / 2 ? poorest : distance});
+    }
+    return boxes;
+  };
+  EXPECT_FALSE(asksForARunH({0, 0, 199, 29}, kana(8, 1300, 1300)));
+  EXPECT_TRUE(asksForARunH({0, 0, 199, 29}, kana(8, 1300, 1700)));
+  EXPECT_TRUE(asksForARunH({0, 0, 199, 29}, kana(5, 1300, 1300)));
+}
+
 TEST_F(EnglishPasses, ALatinWordReadPartlyAsCyrillicIsReadAgainWhole) {
   fake_.answer = {{{22, 0, 41, 29}, kL, 300},
                   {{44, 0, 63, 29}, kI, 300},
