@@ -421,6 +421,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // A voicing mark the box does not show, or a ring read as ticks, is
     // not offered (voicing_marks.h).
     if (markCheck.refuses(r.code)) continue;
+    // Nor a stroke a swollen 、 reads as (look_alikes.h).
+    if (commaStroke(r.code)) continue;
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;

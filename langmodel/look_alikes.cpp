@@ -83,4 +83,9 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
   return 0;
 }
 
+bool commaStroke(std::uint16_t candidate) {
+  constexpr std::uint16_t kKataRepeat = 0x8152, kGrave = 0x814D, kDotRadical = 0x98A4;
+  return candidate == kKataRepeat || candidate == kGrave || candidate == kDotRadical;
+}
+
 }  // namespace quvel::langmodel

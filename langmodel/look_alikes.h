@@ -10,6 +10,8 @@
 //   - blurTwin: the character whose blurred or thickened print the
 //     recogniser reads as another (れ as わ or ね, と as ≧), and whose own
 //     class then lies beyond its list: the words decide.
+//   - commaStroke: the strokes heavy print makes of 、 (ヽ 丶 ｀), which
+//     the corrector does not offer for another reading.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -32,4 +34,10 @@ std::uint16_t strokeShortTwin(std::uint16_t code);
 // none. One way only: the sharper reading is not taken for the blurred one.
 std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous);
 
+// Whether `candidate` is a stroke heavy print makes of 、 (ヽ 丶 ｀): the
+// swollen comma's box lists them, before 、 or with 、 far behind, where
+// the engine read the box as a mark (． 〟) by its size and place, and the
+// model, which knows them only as rare letters, would take them there.
+// None is offered for another reading; the engine's own stays.
+bool commaStroke(std::uint16_t candidate);
 }  // namespace quvel::langmodel

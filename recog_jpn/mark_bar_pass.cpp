@@ -49,6 +49,7 @@ constexpr std::uint16_t kKataNi = 0x836A;       // ニ
 constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
 constexpr std::uint16_t kPrime = 0x818C;        // ′
 constexpr std::uint16_t kAcute = 0x814C;        // ´
+constexpr std::uint16_t kGrave = 0x814D;        // ｀
 constexpr std::uint16_t kSlash = 0x815E;        // ／
 constexpr std::uint16_t kSayKanji = 0x9E48;     // 曰
 constexpr std::uint16_t kSun = 0x93FA;          // 日
@@ -281,6 +282,25 @@ bool slashBesideLetters(const TextLine* line, const Recg* box, std::uint16_t pre
   return standard > 0 && box->y2 - box->y1 + 1 >= kSlashTallShare * standard;
 }
 
+// Share of the line's standard size below which a box read ヽ 丶 or ｀ in
+// the band of the stops is 、: heavy print swells the comma's drop and its
+// tail into a stroke of their shape, while the first two fill the middle of
+// a cell at half the standard size or more and ｀ stands at the top.
+constexpr double kStrokeCommaShareMax = 0.5;
+
+// Whether a box read ヽ 丶 or ｀ is 、 of heavy print: after a letter or
+// mark (a field does not open with 、), its longer side below
+// kStrokeCommaShareMax of the standard size, its centre in the band of the
+// stops (boxZone 2: the foot of a horizontal line, the right of a vertical
+// column).
+bool strokeMarkIsComma(const TextLine* line, const Recg* box, std::uint16_t prev) {
+  if (prev == 0) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  const int longer = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1);
+  if (standard <= 0 || longer >= kStrokeCommaShareMax * standard) return false;
+  return boxZone(line, box) == 2;
+}
+
 // A box read ． ・ or ● that is 。 with its hole filled (filledStopBox or
 // swollenStopInk), not after a Latin letter or digit (where a period ends a
 // word or a number).
@@ -421,6 +441,10 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kKataRepeatV:
         case kDotRadical:
           if (joinCutI(line, head, box)) continue;
+          if (code != kKataRepeatV && strokeMarkIsComma(line, box, prev)) out = kIdeoComma;
+          break;
+        case kGrave:
+          if (strokeMarkIsComma(line, box, prev)) out = kIdeoComma;
           break;
         case kKataNi:
           if (!vertical && speckOverBar(image, box, prev)) out = kCodeLongVowel;

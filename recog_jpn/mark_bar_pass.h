@@ -4,8 +4,9 @@
 // keeps the form its size gave it), voicing marks read as boxes of their own joined to
 // the kana before them, く/〈/＜ chosen by the angle brackets later in the
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
-// ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
-// round as 。, a round dot read ．・● of 。's size in the band of the stops
+// ０, １/ｌ/！/／ told apart by the ink profile of the box, ヽ 丶 ｀ smaller
+// than half a character in the band of the stops as 、 (heavy print's
+// swollen comma), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), on a horizontal line a blot of
 // that size narrower than 3/4 of a character after a Japanese letter as 。
 // whatever it reads (the splitter cut it from the kana it ran into), a lone

@@ -590,6 +590,22 @@ TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   EXPECT_EQ(text(), sjis("ログを見る・"));
 }
 
+TEST_F(CellCorrectionTest, OffersNoStrokeHeavyPrintMakesOfAComma) {
+  // The model has seen 丶 and ヽ after を and never a mark; the mark's box
+  // lists the strokes heavy print makes of 、 first. The engine's mark
+  // stays, and so does the engine's own stroke.
+  useModel({}, {"ログを丶見る", "ログをヽ見る"});
+  for (const char* mark : {"、", "〟", "ヽ"}) {
+    clearText();
+    addText("ログを");
+    addText(mark, 12);
+    addText("見る");
+    offer(4, "丶ヽ｀、〟", 700);
+    correct();
+    EXPECT_EQ(text(), sjis(std::string("ログを") + mark + "見る")) << mark;
+  }
+}
+
 TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
   // 開 is the box's seventh reading: listed while it lies within two score
   // units (distanceScale 120: 240) of the best, not when farther.

@@ -388,6 +388,39 @@ TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
   }
 }
 
+TEST_F(MarkAndBarPass, SmallStrokeMarkInTheBandOfStopsAfterALetterIsAComma) {
+  // Standard size 40; the mark's box is x1..x1+w-1, y1..y1+h-1. The line is
+  // horizontal (rows 0-39) unless the case says 1, then a column 40 wide.
+  struct Case {
+    std::u32string text;
+    int x1, y1, w, h, direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"はヽ漢", kPitch, 26, 12, 13, 0, U"は、漢"},
+      {U"は丶漢", kPitch, 26, 12, 13, 0, U"は、漢"},
+      {U"は丶漢", 28, 42, 10, 12, 1, U"は、漢"},       // the right of a vertical cell
+      {U"は｀漢", kPitch, 26, 12, 13, 0, U"は、漢"},
+      {U"は｀漢", kPitch, 2, 12, 13, 0, U"は｀漢"},      // the top of the line
+      {U"はヾ漢", kPitch, 26, 12, 13, 0, U"はヾ漢"},     // the voiced mark has two more strokes
+      {U"はヽ漢", kPitch, 13, 12, 13, 0, U"はヽ漢"},     // the middle of the line
+      {U"はヽ漢", kPitch, 14, 22, 24, 0, U"はヽ漢"},     // half the standard size
+      {U"ａヽ漢", kPitch, 26, 12, 13, 0, U"ａ、漢"},     // after a Latin letter too
+      {U"は丶漢", 2, 42, 10, 12, 1, U"は丶漢"},          // the left of a vertical cell
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    line_->x1 = 0, line_->x2 = c.direction == 0 ? test::kPageWidth - 1 : 39;
+    std::vector<Recg*> boxes = chosen(c.text);
+    if (c.direction == 1) place(boxes[0], 0, 0, 39, 39);
+    place(boxes[1], c.x1, c.y1, c.x1 + c.w - 1, c.y1 + c.h - 1);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+  rcg__.direction = 0;
+}
+
 TEST_F(MarkAndBarPass, TallMarksBesideLatinLettersAreSlashes) {
   // Standard size 40; the second box is `h` rows high.
   struct Case {
