@@ -47,6 +47,16 @@ class WritingDirection : public layouttest::AreaTest {
 
   static inline int lineSpreadCalls_ = 0;
   static inline int singleColumnSeen_ = -1;
+
+  // The line spread answers `direction`; its calls are counted from 0.
+  void lineSpreadAnswers(std::int16_t direction) {
+    lineSpreadCalls_ = 0;
+    trials_.lineSpread = [direction](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
+      ++lineSpreadCalls_;
+      *d = direction;
+      return 1;
+    };
+  }
 };
 
 constexpr quvel::Rect kPage{0, 0, 1999, 1999};
@@ -119,12 +129,7 @@ TEST_F(WritingDirection, PiecesOfBrokenPrintAskTheLineSpread) {
   // left with pieces 12 x 15 pixels, 1.3 mm at 300 dpi, and the gaps between
   // the pieces of one character give x of about 0.64.
   const Grid pieces{100, 100, 60, 50, 12, 15, 19, 27};
-  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
-    ++lineSpreadCalls_;
-    *d = kDirectionDecidedVertical;
-    return 1;
-  };
-  lineSpreadCalls_ = 0;
+  lineSpreadAnswers(kDirectionDecidedVertical);
   EXPECT_EQ(decide(pieces, kPage), kDirectionDecidedVertical);
   EXPECT_EQ(state.charHeight, 15);
   EXPECT_GT(state.hGap * 10, state.vGap * 5);
@@ -149,12 +154,7 @@ TEST_F(WritingDirection, PiecesInRowsDecideAcross) {
   // stack such pieces into columns.
   const Grid leftBars{100, 100, 12, 20, 12, 36, 100, 56};
   const Grid rightBars{118, 100, 12, 20, 12, 36, 100, 56};
-  lineSpreadCalls_ = 0;
-  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
-    ++lineSpreadCalls_;
-    *d = kDirectionDecidedVertical;
-    return 1;
-  };
+  lineSpreadAnswers(kDirectionDecidedVertical);
   clearLayoutState(state);
   state.attrs.code = kAreaCodeText;
   state.attrs.direction = kDirectionUndecided;
@@ -196,12 +196,7 @@ TEST_F(WritingDirection, ColumnsOfInkDecideForVerticalText) {
   // spread.
   const Grid leftBars{100, 100, 12, 20, 12, 24, 100, 56};
   const Grid rightBars{115, 100, 12, 20, 12, 24, 100, 56};
-  lineSpreadCalls_ = 0;
-  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int, LayoutState&) {
-    ++lineSpreadCalls_;
-    *d = kDirectionDecidedHorizontal;
-    return 1;
-  };
+  lineSpreadAnswers(kDirectionDecidedHorizontal);
   const auto decideInked = [&](std::initializer_list<Grid> grids) {
     const std::vector<std::uint8_t> pixels = inkedGrids(picture, grids);
     picture.pixels = const_cast<std::uint8_t*>(pixels.data());
