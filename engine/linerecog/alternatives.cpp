@@ -8,6 +8,7 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/recg_results.h"
+#include "engine/linerecog/shift_jis_classes.h"
 #include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc_array.h"
@@ -26,15 +27,25 @@ int addAlternativesAlong(Recg* anchor, const Recg* end, std::uint32_t pattern, i
 
 bool patternJoins(std::uint32_t pattern, int junction) { return ((pattern >> junction) & 1U) != 0; }
 
-// Whether every group the pattern joins spans at most `span`; boxes[0..k]
-// are the window's boxes and the bounding box (the junction to it is
-// `blocked`, -1 for none).
-bool patternValid(std::uint32_t pattern, Recg* const* boxes, int k, int blocked, const LineAxis& axis, int span) {
+// Whether boxes[a..e] all read as Latin letters below `good`: the letters
+// of a word in the line, whose joins read poorly and leave the path choice
+// with the letters (as the narrow pairs never join two letters).
+bool wellReadLetters(Recg* const* boxes, int a, int e, int good) {
+  for (int j = a; j <= e; ++j)
+    if (!isFullWidthLatinCode(firstCode(*boxes[j])) || firstDistance(*boxes[j]) >= good) return false;
+  return true;
+}
+
+// Whether every group the pattern joins spans at most `span` and is no run
+// of well-read letters; boxes[0..k] are the window's boxes and the bounding
+// box (the junction to it is `blocked`, -1 for none).
+bool patternValid(std::uint32_t pattern, Recg* const* boxes, int k, int blocked, const LineAxis& axis, int span,
+                  int good) {
   if (blocked >= 0 && patternJoins(pattern, blocked)) return false;
   for (int a = 0; a <= k;) {
     int e = a;
     while (e < k && patternJoins(pattern, e)) ++e;
-    if (e > a && axis.span(*boxes[a], *boxes[e]) > span) return false;
+    if (e > a && (axis.span(*boxes[a], *boxes[e]) > span || wellReadLetters(boxes, a, e, good))) return false;
     a = e + 1;
   }
   return true;
@@ -95,13 +106,13 @@ bool nextWindow(Recg* anchor, const Recg* runEnd, Window& w) {
 // nothing, and the run goes on with the next window: a long run of
 // character-sized boxes may still hold the strokes of one kana that
 // swollen print set apart further on.
-int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span) {
+int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span, int good) {
   const std::uint32_t count = 1U << w.junctions;
   quvel::alloc::AllocArray<std::uint8_t> valid;
   if (!valid.allocate(count)) return kAlternativeNoMemory;
   std::uint32_t validCount = 0;
   for (std::uint32_t p = 0; p < count; ++p) {
-    valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, axis, span) ? 1 : 0;
+    valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, axis, span, good) ? 1 : 0;
     validCount += valid[p];
   }
   if (validCount <= 1) return 1;
@@ -114,11 +125,11 @@ int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int spa
 }
 
 // The windows of one run of two or more plain boxes after `anchor`.
-int runWindows(Recg* anchor, const Recg* runEnd, const LineAxis& axis, int span) {
+int runWindows(Recg* anchor, const Recg* runEnd, const LineAxis& axis, int span, int good) {
   for (Recg* r = anchor;;) {
     Window w;
     if (!nextWindow(r, runEnd, w)) return 1;
-    if (const int res = enumerateWindow(r, w, axis, span); res < 1) return res;
+    if (const int res = enumerateWindow(r, w, axis, span, good); res < 1) return res;
     if (w.last) return 1;
     // The next window reaches back while groups across the bound may fit.
     Recg* first = w.boxes[0];
@@ -244,7 +255,7 @@ int buildAlternativesAlong(const RecognitionPort& recognition, TextLine* line, c
     if (n == 1) {
       anchor->next->segKind = kSegLoneBox;
     } else if (n >= 2) {
-      if (const int r = runWindows(anchor, runEnd, axis, span); r < 1) return r;
+      if (const int r = runWindows(anchor, runEnd, axis, span, line->goodDistance); r < 1) return r;
     }
     anchor = x;
   }

@@ -25,8 +25,10 @@
 // one may be a stroke that belongs to its neighbour), or to its 42nd box
 // when none does; runs are enumerated
 // in windows of at most seven boxes, grouping boxes that span at most
-// 150 % of stdWidth (a window that can group nothing leaves the rest of its
-// run to the next windows). Chains built by an earlier run of the stage are
+// 150 % of stdWidth but never boxes that all read as Latin letters below
+// the line's good distance (a word's letters, which the path choice keeps
+// apart); a window that can group nothing leaves the rest of its run to
+// the next windows. Chains built by an earlier run of the stage are
 // freed first. Returns 1, kNoMemory (the chains built so far stay) or a
 // recogniser failure.
 int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

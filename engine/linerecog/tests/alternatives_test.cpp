@@ -186,6 +186,47 @@ TEST(BuildAlternatives, WindowWithoutGroupingLeavesTheRestOfTheRunOpen) {
   EXPECT_EQ(chainRects(boxAt(run.line, 8)), (std::vector<quvel::Rect>{{330, 0, 362, 39}}));
 }
 
+TEST(BuildAlternatives, WellReadLettersAreNeverGroupedWithEachOther) {
+  // Four 15-pixel boxes 3 apart (the line's good distance is 1100). The
+  // groups that hold only letters read below it are no alternatives; a
+  // group with another box in it, or with a letter read at the good
+  // distance, still is.
+  struct Case {
+    const char* name;
+    std::uint16_t codes[4];
+    std::uint16_t distances[4];
+    std::vector<quvel::Rect> chains[3];
+    int reads;
+  };
+  const Case cases[] = {
+      {"a word read well", {kLatinA, kLatinB, kLatinA, kLatinB}, {800, 900, 700, 1099}, {{}, {}, {}}, 0},
+      {"a letter at the good distance",
+       {kLatinA, kLatinB, kLatinA, kLatinB},
+       {800, 1100, 700, 800},
+       {{{0, 0, 32, 39}, {0, 0, 50, 39}}, {{18, 0, 50, 39}, {18, 0, 68, 39}}, {}},
+       2},
+      {"letters before two kanji pieces",
+       {kLatinA, kLatinB, kKan, kKan},
+       {800, 800, 800, 800},
+       {{{0, 0, 50, 39}}, {{18, 0, 50, 39}, {18, 0, 68, 39}}, {{36, 0, 68, 39}}},
+       1},
+  };
+  for (const Case& k : cases) {
+    std::vector<BoxSpec> boxes = boxRow(4, 15, 3, 0);
+    for (int i = 0; i < 4; ++i) boxes[i].code = k.codes[i], boxes[i].distance = k.distances[i];
+    const StageCase c{k.name, boxes, {}, {}, {}};
+    StageRun run(c);
+    run.recognizer.setFallback([](const Recg&) {
+      ScriptedAnswer a;
+      a.candidates = {{kKan, 900}};
+      return a;
+    });
+    ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1) << k.name;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(chainRects(boxAt(run.line, i)), k.chains[i]) << k.name << ", box " << i;
+    EXPECT_EQ(run.recognizer.calls(), k.reads) << k.name;
+  }
+}
+
 TEST(RemakeBaseList, JoinsBoxesByPattern) {
   struct Case {
     std::uint32_t pattern;
