@@ -168,6 +168,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
     (void)joinSplitStrokes(line, head, run.vertical());
     (void)readOnePixelBars(line, head, head->next, !run.vertical());
     (void)readUprightLongVowels(line, head, run.vertical());
+    (void)readBoxDrawingLetters(line, head, !run.vertical());
     for (auto pass : {passes.mergeSplitPass, passes.lookAlikePass, passes.markAndBarPass})
       if (const std::int16_t status = pass(page, fld, line, head, head->next); status != kRcgOk) return status;
     (void)passes.bracketPairPass(page, fld, line, head, head->next, run.direction);

@@ -1,5 +1,6 @@
-// Bars one pixel thick, read as the bar among their candidates, and strokes
-// split off a letter of a vertical line, joined to it.
+// Bars one pixel thick, read as the bar among their candidates, strokes
+// split off a letter of a vertical line, joined to it, and letters of a
+// horizontal line misread as box-drawing lines, read as the bar or bracket.
 
 #include "recog_jpn/thin_bars.h"
 
@@ -135,6 +136,61 @@ int readUprightLongVowels(const TextLine* line, Recg* head, bool vertical) {
     if (keepsUprightReading(b->codes[0])) continue;
     if (!isUprightBar(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, line->stdWidth)) continue;
     if (setcode2cand(b, kCodeLongVowel) == 0) ++changed;
+  }
+  return changed;
+}
+
+namespace {
+
+// The corners the bracket 「 reads: ┌ and ┏.
+bool isBracketCorner(std::uint16_t code) { return code == 0x84A1 || code == 0x84AC; }
+constexpr std::uint16_t kCodeCornerBracket = 0x8175;  // 「
+// A bar misread as a box-drawing line spans at least this share of the
+// line's standard width.
+constexpr float kLeastBoxBarWidth = 0.5f;
+
+bool readsKanaOrKanji(const Recg* b, const Recg* head) {
+  return b != nullptr && b != head && isJapaneseCode(b->codes[0]);
+}
+
+bool readsBoxDrawing(const Recg* b, const Recg* head) {
+  return b != nullptr && b != head && isBoxDrawingCode(b->codes[0]);
+}
+
+// The reading of a box-drawing box of a horizontal line that stands beside
+// kana or kanji; 0 to leave it as it is.
+std::uint16_t letterOfBoxDrawing(const Recg* b, const Recg* head, std::int32_t standard) {
+  // The ［ of a footnote mark before its digits reads ┌ too.
+  if (isBracketCorner(b->codes[0])) {
+    const Recg* n = b->next;
+    return n != nullptr && n != head && isLatinOrDigit(n->codes[0]) ? 0 : kCodeCornerBracket;
+  }
+  // Small kana are short and wide too (ュ ョ read ┘ ┗): a box with one
+  // among its candidates is left to the text corrector.
+  const int count = std::clamp<int>(b->candidateCount, 0, kRecgCandidates);
+  if (std::any_of(b->codes, b->codes + count, isSmallKanaCode)) return 0;
+  const std::int32_t width = b->x2 - b->x1 + 1, height = b->y2 - b->y1 + 1;
+  if (standard <= 0 || height > width || static_cast<float>(width) < kLeastBoxBarWidth * static_cast<float>(standard))
+    return 0;
+  const Recg* p = b->prev;
+  const bool afterKatakana =
+      p != nullptr && p != head && (isKatakanaCode(p->codes[0]) || p->codes[0] == kCodeLongVowel);
+  return afterKatakana ? kCodeLongVowel : kCodeKanjiOne;
+}
+
+}  // namespace
+
+bool isBoxDrawingCode(std::uint16_t code) { return code >= 0x849F && code <= 0x84BE; }
+
+int readBoxDrawingLetters(const TextLine* line, Recg* head, bool horizontal) {
+  if (line == nullptr || head == nullptr || !horizontal) return 0;
+  int changed = 0;
+  for (Recg* b = head->next; b != nullptr && b != head; b = b->next) {
+    if (!isBoxDrawingCode(b->codes[0])) continue;
+    if (readsBoxDrawing(b->prev, head) || readsBoxDrawing(b->next, head)) continue;
+    if (!readsKanaOrKanji(b->prev, head) && !readsKanaOrKanji(b->next, head)) continue;
+    const std::uint16_t letter = letterOfBoxDrawing(b, head, line->stdWidth);
+    if (letter != 0 && setcode2cand(b, letter) == 0) ++changed;
   }
   return changed;
 }

@@ -58,4 +58,20 @@ bool isUprightBar(std::int32_t width, std::int32_t length, std::int32_t standard
 // left as they are. Returns how many boxes changed.
 int readUprightLongVowels(const TextLine* line, Recg* head, bool vertical);
 
+// Whether `code` is one of the box-drawing lines and corners (─ to ╂).
+bool isBoxDrawingCode(std::uint16_t code);
+
+// In a horizontal line, a letter read as a box-drawing line or corner
+// beside a kana or kanji is a misread of degraded print, not a drawn table
+// (whose lines meet each other or white space): the long vowel or the
+// kanji 一 whose ends noise or the Mincho serif bent reads ━, ┯ or ┥, and
+// the corner bracket 「 reads ┌ or ┏. A box at least half the standard
+// width wide and no taller than wide, with no small kana among its
+// candidates (they are short and wide too), reads ー after a katakana or ー
+// and 一 elsewhere (the look-alike pass then picks between them by
+// context); such a corner reads 「, unless a Latin letter or digit follows
+// (the ［ of a footnote mark). Other boxes, and every box of a vertical line, are left as
+// they are. Returns how many boxes changed.
+int readBoxDrawingLetters(const TextLine* line, Recg* head, bool horizontal);
+
 }  // namespace quvel::kestrun

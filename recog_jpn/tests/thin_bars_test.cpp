@@ -1,7 +1,8 @@
 // Bars one pixel thick, strokes split off a letter and upright long vowels:
 // the size tests on a table of boxes, a chosen line whose one-row long
 // vowels were read as kanji, a vertical one with a stroke cut off its 記,
-// and a vertical one whose long vowels' stems were read as signs.
+// a vertical one whose long vowels' stems were read as signs, and a
+// horizontal one whose bars and brackets were read as box-drawing lines.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST_F(UprightLongVowelLine, ReadsAStemAfterKatakanaAsTheLongVowel) {
   read(boxes[1], sjis(U"┃"), {0});
   EXPECT_EQ(readUprightLongVowels(line_, head(), false), 0);
   EXPECT_EQ(boxes[1]->codes[0], sjis(U"┃")[0]);
+}
+
+class BoxDrawingLine : public test::ChosenListTest {};
+
+TEST_F(BoxDrawingLine, ReadsBarsAndCornersBesideLettersAsTheLettersTheyAre) {
+  // A horizontal line of standard width 40: flat bars read ┯ after パ and ┥
+  // after 統 are the long vowel and 一, a ┌ before 出 and a ┏ before 指
+  // are the bracket; a narrow ┃ after 出, a bar narrower than half the
+  // standard width after ジ, the ─┬ of a drawn table after を, a small ュ
+  // read ┘ after キ and the ┌ of a footnote mark before its digit stay.
+  std::vector<Recg*> boxes = chosen(U"パ┯ジ━統┥的┌出┃しを─┬、┏指キ┘ょ┌６");
+  for (std::size_t i : {1u, 5u, 12u, 13u}) place(boxes[i], boxes[i]->x1, 14, boxes[i]->x2, 26);
+  place(boxes[3], boxes[3]->x1, 18, boxes[3]->x1 + 18, 22);
+  place(boxes[9], boxes[9]->x1 + 16, 0, boxes[9]->x1 + 24, 39);
+  place(boxes[18], boxes[18]->x1, 16, boxes[18]->x2, 39);
+  read(boxes[18], sjis(U"┘ュ"), {0, 10});
+  EXPECT_EQ(readBoxDrawingLetters(line_, head(), true), 4);
+  EXPECT_EQ(reading(), sjis(U"パージ━統一的「出┃しを─┬、「指キ┘ょ┌６"));
+  // Vertical lines are left alone.
+  read(boxes[1], sjis(U"┯"), {0});
+  EXPECT_EQ(readBoxDrawingLetters(line_, head(), false), 0);
+  EXPECT_EQ(boxes[1]->codes[0], sjis(U"┯")[0]);
 }
 
 }  // namespace

@@ -47,8 +47,13 @@ inline constexpr double kPairedRowPage = 0.6;
 // Gothic print reads worse with them.
 inline constexpr double kStrokesGoneShare = 0.72;
 // A page whose inked columns pair this often was enlarged from a scan at a
-// fraction of its resolution, not faxed.
-inline constexpr double kPairedColumnPage = 0.3;
+// fraction of its resolution, not faxed. Enlarging from a fraction f pairs
+// about 2(1 - f) of the rows and as many of the columns: a scan enlarged
+// from 0.7 or less, whose rows pair as often as kPairedRowPage, pairs 0.6 of
+// its columns or more. A fax pairs its rows alone, or, scanned at 80 % and
+// enlarged, its rows and 0.4 of its columns; it reads better with the fax
+// templates too.
+inline constexpr double kPairedColumnPage = 0.5;
 // From kStrokesGoneShare up to this share a fax kept its horizontal
 // strokes but not its print's weight: bold and heavy print whose counters
 // the fax closed, which reads better with templates drawn as faxes of

@@ -16,6 +16,9 @@ struct Print {
   bool doubledRows = true;  // drawn at half the rows and stretched (a fax)
   bool doubledColumns = false;  // drawn at half the columns and widened too
   int dpi = 200;                // the resolution the file states
+  // Columns scanned at this percentage of the page's and enlarged back, so
+  // that some neighbouring columns repeat (80: one in five).
+  int columnPercent = 100;
 };
 
 // A 1-bit picture of glyph-like shapes at fax resolution: two stems, a
@@ -26,8 +29,9 @@ class GlyphPage {
   explicit GlyphPage(const Print& print) {
     constexpr int kEm = 28, kColumns = 12, kLines = 8;
     const int scanEm = print.doubledRows ? kEm / 2 : kEm;
-    const int scanWidth = print.doubledColumns ? kWidth / 2 : kWidth;
-    const int scanCell = print.doubledColumns ? kEm / 2 : kEm;
+    const int percent = print.doubledColumns ? 50 : print.columnPercent;
+    const int scanWidth = kWidth * percent / 100;
+    const int scanCell = kEm * percent / 100;
     std::vector<std::vector<bool>> scan(static_cast<std::size_t>(kLines * scanEm), std::vector<bool>(kWidth));
     for (int line = 0; line < kLines; ++line) {
       for (int c = 0; c < kColumns && (c + 1) * scanCell <= scanWidth; ++c) {
@@ -35,12 +39,11 @@ class GlyphPage {
       }
     }
     const int rowStretch = print.doubledRows ? 2 : 1;
-    const int columnStretch = print.doubledColumns ? 2 : 1;
     height_ = static_cast<int>(scan.size()) * rowStretch;
     bits_.assign(static_cast<std::size_t>(kBytesPerRow) * height_, 0);
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        if (scan[y / rowStretch][x / columnStretch]) {
+        if (scan[y / rowStretch][x * percent / 100]) {
           bits_[static_cast<std::size_t>(y) * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
         }
       }
@@ -113,6 +116,11 @@ TEST(PageLook, TheFaxLookPicksOneOfThreeTemplateSets) {
       {"the same enlarged to 400 dpi from rows scanned at 200", {5, 2, true, false, 400}, FaxLook::None},
       {"heavy print enlarged both ways from half resolution", {5, 2, true, true}, FaxLook::None},
       {"a scan at half resolution enlarged both ways", {2, 0, true, true}, FaxLook::None},
+      // A fax whose columns were scanned at 80 % and enlarged: one column
+      // in five repeats, so 0.4 of them pair, too few for a scan enlarged
+      // both ways.
+      {"a fax scanned at 80 % that lost its horizontal strokes", {2, 0, true, false, 200, 80},
+       FaxLook::StrokesGone},
   };
   for (const Case& c : cases) {
     const GlyphPage page(c.print);
