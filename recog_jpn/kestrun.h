@@ -290,6 +290,13 @@ struct TextLine;
 // feature step failed (the box is then unchanged).
 QUVEL_C_EXPORT std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                                           std::int32_t directionMask);
+// The same without the second readings of a box read poorly (its strokes
+// thinned or smoothed): for a caller that wants the box's own reading only,
+// as the paper direction vote does. A reading kept for the same pixels in
+// the same context is given as it is; this reading is not kept for them.
+// Results as recognizeChar.
+QUVEL_C_EXPORT std::int16_t recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                              std::int32_t directionMask);
 // The same for `box` and its chain of segmentation alternatives (through
 // the alternatives pointers, ending at null or at `stop`), the last link
 // first; a box whose first code is already set is left as it is. Reads the

@@ -351,12 +351,18 @@ std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& c
                        thick ? std::nullopt : std::optional<float>(kSmoothedCoarseMargin));
 }
 
+// Whether a box read poorly is read again from its changed copies
+// (rereadPoorBox) in recognizeBox.
+enum class SecondReadings { kRead, kSkip };
+
 // The chain of recognition steps on one box of `image` (the recogniser's
 // own record or the caller's), or the reading kept for the same pixels in
-// the same context. Returns kRcgOk, kRcgNoMemoryLoading when a feature step
-// failed, or kRcgBadFile when the classifier library found its dictionary
-// damaged in what the box made it read.
-std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask) {
+// the same context. A reading made without its second readings is not kept:
+// the memo holds the box's final reading. Returns kRcgOk, kRcgNoMemoryLoading
+// when a feature step failed, or kRcgBadFile when the classifier library
+// found its dictionary damaged in what the box made it read.
+std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask,
+                          SecondReadings second = SecondReadings::kRead) {
   DictionarySet& set = dictionarySet();
   BoxWorkRecord& box = set.features.box[0];
   setWorkBox(box, r);
@@ -373,6 +379,7 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
     }
   BoxReadingExtent written;
   std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
+  if (second == SecondReadings::kSkip) return result;
   if (result == kRcgOk) result = rereadPoorBox(r, image, ctx, directionMask, key.has_value(), written);
   if (key && result == kRcgOk) set.boxReadings.keep(*key, boxReadingOf(r, written));
   return result;
@@ -529,9 +536,13 @@ std::int16_t boxProjection(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord&
 
 using namespace quvel::kestrun;
 
-std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* r, const TextLine* line, std::int32_t directionMask) {
+namespace {
+
+// recognizeChar and recognizeCharOnce: the caller's page through the
+// recogniser's own record.
+std::int16_t recognizeCallersBox(const CPICT_INFO* pageImage, Recg* r, const TextLine* line,
+                                 std::int32_t directionMask, SecondReadings second) {
   if (const std::int16_t status = checkCall(pageImage, r); status != kRcgOk) return status;
-  // The recogniser reads the caller's page through its own record.
   CPICT_INFO& image = recognitionState().image;
   image = CPICT_INFO{};
   image.pixels = pageImage->pixels;
@@ -540,10 +551,21 @@ std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* r, const TextLine*
   image.width = pageImage->bytesPerRow * 8;
   image.bitsPerPixel = 1;
   try {
-    return recognizeBox(image, *r, line, directionMask);
+    return recognizeBox(image, *r, line, directionMask, second);
   } catch (const std::bad_alloc&) {
     return kRcgNoMemoryLoading;
   }
+}
+
+}  // namespace
+
+std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* r, const TextLine* line, std::int32_t directionMask) {
+  return recognizeCallersBox(pageImage, r, line, directionMask, SecondReadings::kRead);
+}
+
+std::int16_t recognizeCharOnce(const CPICT_INFO* pageImage, Recg* r, const TextLine* line,
+                               std::int32_t directionMask) {
+  return recognizeCallersBox(pageImage, r, line, directionMask, SecondReadings::kSkip);
 }
 
 std::int16_t recognizeAlternatives(CPICT_INFO* pageImage, Recg* stop, Recg* r, const TextLine* line,

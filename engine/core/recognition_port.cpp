@@ -18,6 +18,11 @@ std::int16_t UnloadedRecognition::recognizeChar(const CPICT_INFO*, Recg*, const 
   return kNoDictionarySet;
 }
 
+std::int16_t UnloadedRecognition::recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                                    std::int32_t directionMask) const {
+  return recognizeChar(pageImage, box, line, directionMask);
+}
+
 short UnloadedRecognition::chineseMode() const { return 0; }
 
 short UnloadedRecognition::recognizeChineseBox(const CPICT_INFO*, Recg*, const TextLine*) const { return 0; }

@@ -24,6 +24,11 @@ class RecognitionPort {
   // results of 0 or less failures.
   virtual std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                                      std::int32_t directionMask) const = 0;
+  // The same box's own reading alone, for a caller that compares first
+  // distances and keeps no reading: a box read poorly is not read again from
+  // copies of its pixels changed. Results as recognizeChar.
+  virtual std::int16_t recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                         std::int32_t directionMask) const = 0;
   // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
   virtual short chineseMode() const = 0;
   // One box by the Chinese recogniser, used instead of recognizeChar while
@@ -126,6 +131,9 @@ class UnloadedRecognition : public RecognitionPort {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                              std::int32_t directionMask) const override;
+  // Here recognizeChar's reading (a recogniser without second readings).
+  std::int16_t recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                 std::int32_t directionMask) const override;
   short chineseMode() const override;
   short recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
   std::int16_t recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;

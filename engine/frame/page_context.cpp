@@ -48,6 +48,11 @@ std::int16_t LoadedRecognition::recognizeChar(const CPICT_INFO* pageImage, Recg*
   return ::recognizeChar(pageImage, box, line, directionMask);
 }
 
+std::int16_t LoadedRecognition::recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                                  std::int32_t directionMask) const {
+  return ::recognizeCharOnce(pageImage, box, line, directionMask);
+}
+
 short LoadedRecognition::chineseMode() const { return static_cast<short>(::GetGBKLang()); }
 
 short LoadedRecognition::recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const {

@@ -15,6 +15,8 @@ class LoadedRecognition : public UnloadedRecognition {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                              std::int32_t directionMask) const override;
+  std::int16_t recognizeCharOnce(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                 std::int32_t directionMask) const override;
   short chineseMode() const override;
   short recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
   std::uint16_t setMixedGrade(std::uint16_t grade) const override;

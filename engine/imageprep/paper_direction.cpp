@@ -51,9 +51,13 @@ void clearBox(Recg& box) {
   box.learned = 0;
 }
 
+// A sample's own reading: the vote compares the first distances of its four
+// turns, for which the box's own reading serves. The second readings of a
+// poorly read box (its strokes thinned or smoothed), which most samples of a
+// degraded page would get, cost as much as the reading again.
 std::int16_t recogniseBox(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box) {
   if (recognition.chineseMode() != 0) return recognition.recognizeChineseBox(image, box, nullptr);
-  return recognition.recognizeChar(image, box, nullptr, 3);
+  return recognition.recognizeCharOnce(image, box, nullptr, 3);
 }
 
 // Mixed grade 1, zoom 2 and character kinds (0, 0) for the samples. 1, or

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/linerecog/tests/data_test_support.h"
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/box_thinning.h"
+#include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -81,6 +83,34 @@ TEST_F(SwollenBoxData, ASwollenGlyphReadsRightFromItsThinnedPixels) {
   ASSERT_EQ(recognizeChar(&thinned.picture, &direct, nullptr, 1), 1);
   EXPECT_EQ(direct.codes[0], kNin);
   EXPECT_LE(d->box.distances[0], direct.distances[0] + quvel::kestrun::kThinnedReadingGain);
+}
+
+// A box read once (the paper direction vote's samples) keeps its own
+// reading, and that reading is not kept for its pixels: a later full
+// reading of the box reads its changed copies again, as a fresh one does; a
+// box read in full first is given its kept full reading.
+TEST_F(SwollenBoxData, ABoxReadOnceIsNotReadAgainNorKeptForItsPixels) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  constexpr std::uint16_t kYomu = 0x93FA;  // 読, blurred further than swollenPrint
+  quvel::dictbuild::Degradation blurred = swollenPrint();
+  blurred.blurTenths = 22;
+  auto d = drawChar(*face, kYomu, blurred);
+  auto readBox = [&](auto read) {
+    Recg r = d->box;
+    EXPECT_EQ(read(&d->image, &r, nullptr, 1), 1);
+    return r;
+  };
+  quvel::kestrun::forgetBoxReadings(quvel::kestrun::dictionarySet());
+  const Recg fresh = readBox(recognizeChar);
+  quvel::kestrun::forgetBoxReadings(quvel::kestrun::dictionarySet());
+  const Recg once = readBox(recognizeCharOnce);
+  ASSERT_GT(once.distances[0], quvel::kestrun::kPoorReadingDistance);
+  ASSERT_LT(fresh.distances[0], once.distances[0]);  // a changed copy reads better
+  const Recg full = readBox(recognizeChar);
+  EXPECT_EQ(full.codes[0], fresh.codes[0]);
+  EXPECT_EQ(full.distances[0], fresh.distances[0]);
+  const Recg onceAfterFull = readBox(recognizeCharOnce);
+  EXPECT_EQ(onceAfterFull.distances[0], fresh.distances[0]);
 }
 
 // Characters printed clean read well and are not thick: none is read again.
