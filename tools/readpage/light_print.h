@@ -89,13 +89,14 @@ inline constexpr int kHairlineDpiReach = 50;
 // narrower than kBareStemStrokeWidth whose runs down columns are at least
 // kBareStemRunRatio times as long as those along rows, with no more than
 // kHairlineMaxLone of its ink lone and not on speckled paper, is light
-// print as well: such bold and emboldened serif pages measured 2.2 to 2.4
-// wide with ratios of 1.17 to 1.29; whole print of any face 0.75 to 1.05
+// print as well: light pages of bold and emboldened serif and mincho faces
+// measured 2.2 to 2.6 wide with ratios up to 1.39, and those of 1.08 and
+// more read better grown; whole print of any face measured 0.75 to 1.05
 // (ruled tables lowest), faxes and pages stretched from half their rows
 // 1.3 and more but they are read as faxes, wider whole print of heavy
 // faces up to 1.44 at 3.6 and more.
 inline constexpr double kBareStemStrokeWidth = 2.6;
-inline constexpr double kBareStemRunRatio = 1.12;
+inline constexpr double kBareStemRunRatio = 1.08;
 
 // Side of the square cells in which isolated specks are counted (pixels).
 inline constexpr int kSpeckCellSide = 4;
