@@ -29,6 +29,8 @@ constexpr bool isLatinCode(std::uint16_t c) { return codeIn(c, 0x8260, 0x829A); 
 constexpr bool isCapitalCode(std::uint16_t c) { return codeIn(c, 0x8260, 0x8279); }
 constexpr bool isSmallLetterCode(std::uint16_t c) { return codeIn(c, 0x8281, 0x829A); }
 constexpr bool isLatinOrDigit(std::uint16_t c) { return isDigitCode(c) || isLatinCode(c); }
+// （ 〔 ［ ｛ 〈 《 「 『 【: the odd codes of the brackets' range
+constexpr bool isOpeningBracketCode(std::uint16_t c) { return codeIn(c, 0x8169, 0x817A) && (c & 1) != 0; }
 // ぁ-ん
 constexpr bool isHiraganaCode(std::uint16_t c) { return codeIn(c, 0x829F, 0x82F1); }
 // ァ-ヴ (without ヵ ヶ)

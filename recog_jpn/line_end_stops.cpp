@@ -68,10 +68,12 @@ Rect bareStopRect(const TextLine* line, const Recg* last, int pitch) {
 
 }  // namespace
 
-bool sentenceEndKana(const Recg* head) {
-  if (head == nullptr) return false;
+bool sentenceEndKana(const Recg* head) { return head != nullptr && sentenceEndsAt(head, head->prev); }
+
+bool sentenceEndsAt(const Recg* head, const Recg* last) {
+  if (head == nullptr || last == nullptr) return false;
   return std::any_of(std::begin(kSentenceEnds), std::end(kSentenceEnds), [&](const std::uint16_t(&end)[3]) {
-    const Recg* box = head->prev;
+    const Recg* box = last;
     for (const std::uint16_t code : end) {
       if (code == 0) break;
       if (box == head || box->codes[0] != code) return false;

@@ -45,6 +45,10 @@ bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX
 // sentence: です, ます, ません, しょう, ください, ました.
 bool sentenceEndKana(const Recg* head);
 
+// Whether the boxes of the chosen list (sentinel `head`) up to and with
+// `last` end on such kana.
+bool sentenceEndsAt(const Recg* head, const Recg* last);
+
 // Whether `ink` found right of a line's last box (right edge `lastX2`)
 // within one pitch could be what a stop left: its longer side at most 0.45
 // of the line's standard size, starting within half of `pitch` after the

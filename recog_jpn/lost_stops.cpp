@@ -223,20 +223,28 @@ bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::ui
 namespace {
 
 
-// The ink of the room between a closing kana `a` and a Latin letter or
-// digit `b` of a horizontal line (its rows and the two under its foot) when
-// it is what light print left of 。: the ring's specks, sized and placed as
-// a line's last stop (lineEndStopInk). An empty rectangle otherwise; a
-// word's space holds no ink.
-Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* a, const Recg* b, int pitch) {
+// The ink of the room between a closing kana `a` and a Latin letter,
+// digit or opening bracket `b` of a horizontal line (sentinel `head`; the
+// line's rows and the two under its foot) when it is what light print left
+// of 。: the ring's specks, sized and placed as a line's last stop
+// (lineEndStopInk), or after a sentence's closing kana (sentenceEndsAt) any
+// speck in the stop's place (stopRemnantInk). An empty rectangle
+// otherwise; a word's space holds no ink.
+Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* a, const Recg* b,
+                     int pitch) {
   const Rect none{0, 0, -1, -1};
-  if (image == nullptr || !sentenceClosingKana(a->codes[0]) || !isLatinOrDigit(b->codes[0])) return none;
+  if (image == nullptr || !sentenceClosingKana(a->codes[0])) return none;
+  if (!isLatinOrDigit(b->codes[0]) && !isOpeningBracketCode(b->codes[0])) return none;
   if (b->x1 - a->x2 - 1 < kMinBlank * pitch) return none;
   Rect ink{};
   int pixels = 0;
   const Rect room{a->x2 + 1, line->y1, b->x1 - 1, line->y2 + 2};
   if (!::quvel::kestrun::inkBounds(image, room, ink, pixels)) return none;
-  return lineEndStopInk(line, ink, pixels, a->x2, pitch) ? ink : none;
+  if (lineEndStopInk(line, ink, pixels, a->x2, pitch)) return ink;
+  // A ring that left only a speck or two in its place still shows after
+  // the kana that close a sentence of prose (ます, です, ...).
+  if (!sentenceEndsAt(head, a) || !stopRemnantInk(line, ink, a->x2, pitch)) return none;
+  return ink;
 }
 
 }  // namespace
@@ -253,7 +261,7 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, 
     // stop's cell after a closing sentence.
     if (!inCells && !sentenceEndKana(b)) continue;
     const int centres = (centre2(b) - centre2(a)) / 2;
-    if (const Rect ring = stopBeforeLatin(image, line, a, b, pitch); ring.x2 >= ring.x1) {
+    if (const Rect ring = stopBeforeLatin(image, line, head, a, b, pitch); ring.x2 >= ring.x1) {
       Recg* stop = allocStopBox(ring);
       if (stop == nullptr) return -1;
       dorvane::listLinkAfter(a, stop);

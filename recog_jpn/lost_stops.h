@@ -63,9 +63,11 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // holds a flat stroke at least half a pitch long (cellBar) lost no stop
 // but a bar: it gets a box over the stroke reading ー after a katakana,
 // else 一. Between a kana a sentence ends with (す い ん う た) and a Latin
-// letter or digit, at least half a pitch apart, a box reading 。 goes over
-// the ink of the room between them when it is what a broken ring leaves
-// (lineEndStopInk); a room without ink is a word space. On a page of
+// letter, digit or opening bracket, at least half a pitch apart, a box
+// reading 。 goes over the ink of the room between them when it is what a
+// broken ring leaves (lineEndStopInk), or, after the kana that close a
+// sentence (sentenceEndKana), a speck in the ring's place
+// (stopRemnantInk); a room without ink is a word space. On a page of
 // light print (`lightPrint`) a line whose letters broke out of their cells
 // gets 。 in such a cell after a closing sentence (sentenceEndKana) all the
 // same. Returns the number of boxes put in, or -1 when a box cannot be

@@ -70,25 +70,37 @@ TEST_F(RestoreLostStops, PutsTheStopIntoTheEmptyCell) {
 }
 
 TEST_F(RestoreLostStops, PutsTheStopBeforeALatinWordOnlyOverTheSpecksOfItsRing) {
+  // What the room after the kana holds: nothing, four specks of a ring 11
+  // pixels across low in it, or a single speck where the ring's foot was
+  // (or, `High`, in the line's upper half).
+  enum class Room { Blank, Ring, Speck, High };
   struct Case {
     std::u32string text, expected;
-    int shift;  // of the Latin word: the room left after the kana
-    bool specks;
+    int shift;  // of the word after the kana: the room left after it
+    Room room;
   };
   const Case cases[] = {
-      {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, true},
-      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, false},  // a word space holds no ink
-      {U"重要なのでがＤｅｂ", U"重要なのでがＤｅｂ", kPitch, true},   // no sentence ends on が
-      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", 0, true},        // no room for a stop
+      {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, Room::Ring},
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, Room::Blank},  // a word space holds no ink
+      {U"重要なのでがＤｅｂ", U"重要なのでがＤｅｂ", kPitch, Room::Ring},   // no sentence ends on が
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", 0, Room::Ring},        // no room for a stop
+      // A ring that left a speck after the kana that close a sentence.
+      {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, Room::Speck},
+      {U"重要なのです（ｄｈ", U"重要なのです（ｄｈ", kPitch, Room::Blank},
+      {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch, Room::Speck},
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, Room::High},
+      {U"重要なものいＤｅｂ", U"重要なものいＤｅｂ", kPitch, Room::Speck},  // い closes no sentence after の
+      {U"重要なのです）ｄｈ", U"重要なのです）ｄｈ", kPitch, Room::Speck},  // a closing bracket
   };
   for (const Case& c : cases) {
     clearChosen();
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     std::vector<Recg*> boxes = chosen(c.text);
     shiftFrom(boxes, 6, c.shift);
-    // Four specks of a ring 11 pixels across, low in the room after the kana.
     const int x = boxes[5]->x2 + 7;
-    if (c.specks) ink(x, 32, x, 32), ink(x + 5, 27, x + 5, 27), ink(x + 10, 32, x + 10, 32), ink(x + 5, 37, x + 5, 37);
+    if (c.room == Room::Ring) ink(x, 32, x, 32), ink(x + 5, 27, x + 5, 27), ink(x + 10, 32, x + 10, 32), ink(x + 5, 37, x + 5, 37);
+    if (c.room == Room::Speck) ink(x, 36, x + 1, 37);
+    if (c.room == Room::High) ink(x, 8, x + 1, 9);
     EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), c.text == c.expected ? 0 : 1) << "case " << (&c - cases);
     EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
     if (c.text == c.expected) continue;

@@ -41,6 +41,7 @@ void growRow(const std::uint8_t* row, const std::uint8_t* above, const std::uint
 struct InkCounts {
   long ink = 0;
   long runs = 0;  // horizontal and vertical runs together
+  long rowRuns = 0;  // the horizontal ones
   long lone = 0;
   long isolated = 0;  // lone, and no ink at the four corners either
 };
@@ -109,7 +110,9 @@ void countRow(const RowWindow& w, InkCounts& c) {
     const std::uint64_t right = rightNeighbours(row, k, n);
     c.ink += blackPixelsInWord(v);
     // A run starts at a black pixel whose left (or upper) neighbour is white.
-    c.runs += blackPixelsInWord(v & ~left) + blackPixelsInWord(v & ~above[k]);
+    const long rowStarts = blackPixelsInWord(v & ~left);
+    c.rowRuns += rowStarts;
+    c.runs += rowStarts + blackPixelsInWord(v & ~above[k]);
     const std::uint64_t lone = v & ~(left | right | above[k] | below[k]);
     if (lone == 0) continue;
     c.lone += blackPixelsInWord(lone);
@@ -191,6 +194,10 @@ StrokeMeasure measureStrokes(const CPICT_INFO& picture) {
   if (c.ink < kStrokeMinInk || c.runs == 0) return m;
   m.width = static_cast<double>(c.ink) / static_cast<double>(c.runs);
   m.loneShare = static_cast<double>(c.lone) / static_cast<double>(c.ink);
+  if (c.rowRuns > 0 && c.runs > c.rowRuns) {
+    m.rowRun = static_cast<double>(c.ink) / static_cast<double>(c.rowRuns);
+    m.columnRun = static_cast<double>(c.ink) / static_cast<double>(c.runs - c.rowRuns);
+  }
   m.isolatedShare = static_cast<double>(c.isolated) / static_cast<double>(c.ink);
   m.isolatedSpecks = static_cast<double>(specks) * 1e6 /
                      (static_cast<double>(picture.width) * static_cast<double>(picture.height));
@@ -203,6 +210,17 @@ bool onSpeckledPaper(const StrokeMeasure& strokes, int dpi) {
   return specksPerSquareInch > kSpeckledPerSquareInch;
 }
 
+namespace {
+
+// Stems whose hairlines are gone: runs down columns kBareStemRunRatio times
+// as long as along rows, few lone pixels, no speckled paper.
+bool hasBareStems(const StrokeMeasure& strokes, int dpi) {
+  return strokes.rowRun > 0 && strokes.columnRun >= kBareStemRunRatio * strokes.rowRun &&
+         strokes.loneShare <= kHairlineMaxLone && !onSpeckledPaper(strokes, dpi);
+}
+
+}  // namespace
+
 bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
   if (dpi <= 0 || strokes.width <= 0 || strokes.loneShare > kLightMaxLoneShare) return false;
   const double width = strokes.width * kStrokeWidthDpi / dpi;
@@ -210,10 +228,8 @@ bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
     // Print on speckled paper measures thin for the specks among its strokes.
     return !onSpeckledPaper(strokes, dpi);
   }
-  if (width >= kHairlineStrokeWidth || dpi < kStrokeWidthDpi - kHairlineDpiReach ||
-      dpi > kStrokeWidthDpi + kHairlineDpiReach) {
-    return false;
-  }
+  if (dpi < kStrokeWidthDpi - kHairlineDpiReach || dpi > kStrokeWidthDpi + kHairlineDpiReach) return false;
+  if (width >= kHairlineStrokeWidth) return width < kBareStemStrokeWidth && hasBareStems(strokes, dpi);
   return strokes.loneShare - strokes.isolatedShare >= kHairlineStepShare &&
          strokes.isolatedShare <= kHairlineMaxIsolated && strokes.loneShare <= kHairlineMaxLone;
 }

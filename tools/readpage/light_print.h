@@ -43,6 +43,12 @@ struct StrokeMeasure {
   // that hold ink while their eight neighbouring cells hold none, per
   // million pixels of the page.
   double isolatedSpecks = 0;
+  // Mean length of the runs of ink along rows and down columns (pixels):
+  // about as long as each other in whole print, while print whose thin
+  // horizontal strokes are gone keeps its stems' long runs down columns
+  // and leaves short ones along rows. 0 when the picture holds none.
+  double rowRun = 0;
+  double columnRun = 0;
 };
 
 // Less ink than this (pixels) says nothing about a page's print.
@@ -74,6 +80,23 @@ inline constexpr double kHairlineStepShare = 0.004;
 inline constexpr double kHairlineMaxIsolated = 0.002;
 inline constexpr double kHairlineMaxLone = 0.03;
 inline constexpr int kHairlineDpiReach = 50;
+
+// Bold mincho and serif print whose hairlines a light threshold took away
+// altogether: its heavy stems keep the measured width at
+// kHairlineStrokeWidth and above, and the lost hairlines leave no steps,
+// but the runs of ink down columns grow long beside those along rows
+// (StrokeMeasure::columnRun over rowRun). Such a page of 250 to 350 dpi
+// narrower than kBareStemStrokeWidth whose runs down columns are at least
+// kBareStemRunRatio times as long as those along rows, with no more than
+// kHairlineMaxLone of its ink lone and not on speckled paper, is light
+// print as well: light pages of bold and emboldened serif and mincho faces
+// measured 2.2 to 2.6 wide with ratios up to 1.39, and those of 1.08 and
+// more read better grown; whole print of any face measured 0.75 to 1.05
+// (ruled tables lowest), faxes and pages stretched from half their rows
+// 1.3 and more but they are read as faxes, wider whole print of heavy
+// faces up to 1.44 at 3.6 and more.
+inline constexpr double kBareStemStrokeWidth = 2.6;
+inline constexpr double kBareStemRunRatio = 1.08;
 
 // Side of the square cells in which isolated specks are counted (pixels).
 inline constexpr int kSpeckCellSide = 4;
@@ -139,8 +162,9 @@ bool onSpeckledPaper(const StrokeMeasure& strokes, int dpi);
 // True when `strokes`, measured on a page of `dpi` dots per inch, are
 // light print's broken strokes rather than whole ones, a dithered picture
 // or print on speckled paper: narrower than kLightStrokeWidth with few
-// isolated specks, or mincho whose hairlines broke (kHairlineStrokeWidth
-// above). False for a dpi of 0 or less.
+// isolated specks, mincho whose hairlines broke (kHairlineStrokeWidth
+// above) or bold print that lost them (kBareStemStrokeWidth above). False
+// for a dpi of 0 or less.
 bool isLightPrint(const StrokeMeasure& strokes, int dpi);
 
 // True when `grown`, measured on a page of `dpi` dots per inch after its

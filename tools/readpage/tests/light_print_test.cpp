@@ -150,13 +150,14 @@ Bitmap randomDots(int width, int height, std::uint32_t seed, std::uint32_t inkOf
 // black pixel with a white left (resp. upper) neighbour, the share of ink
 // with no black neighbour, and of those with no black corner either.
 StrokeMeasure strokesByPixel(const Bitmap& page, int width, int height) {
-  long ink = 0, runs = 0, lone = 0, isolated = 0;
+  long ink = 0, runs = 0, rowRuns = 0, lone = 0, isolated = 0;
   const auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && page.black(x, y); };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (!at(x, y)) continue;
       ++ink;
       runs += !at(x - 1, y) + !at(x, y - 1);
+      rowRuns += !at(x - 1, y);
       if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)) continue;
       ++lone;
       isolated += !at(x - 1, y - 1) && !at(x + 1, y - 1) && !at(x - 1, y + 1) && !at(x + 1, y + 1);
@@ -166,6 +167,8 @@ StrokeMeasure strokesByPixel(const Bitmap& page, int width, int height) {
   m.width = static_cast<double>(ink) / static_cast<double>(runs);
   m.loneShare = static_cast<double>(lone) / static_cast<double>(ink);
   m.isolatedShare = static_cast<double>(isolated) / static_cast<double>(ink);
+  m.rowRun = static_cast<double>(ink) / static_cast<double>(rowRuns);
+  m.columnRun = static_cast<double>(ink) / static_cast<double>(runs - rowRuns);
   return m;
 }
 
@@ -182,19 +185,24 @@ TEST(LightPrint, MeasureCountsEveryPixelAtEveryBitPhase) {
     EXPECT_EQ(got.width, want.width) << "width " << width;
     EXPECT_EQ(got.loneShare, want.loneShare) << "width " << width;
     EXPECT_EQ(got.isolatedShare, want.isolatedShare) << "width " << width;
+    EXPECT_EQ(got.rowRun, want.rowRun) << "width " << width;
+    EXPECT_EQ(got.columnRun, want.columnRun) << "width " << width;
   }
 }
+
+// A page's measures and whether isLightPrint takes them for light print.
+struct LightPrintCase {
+  const char* what;
+  StrokeMeasure strokes;
+  int dpi;
+  bool light;
+};
 
 TEST(LightPrint, MinchoWhoseHairlinesBrokeIsLightPrintAt300Dpi) {
   // Strokes wider than light print's that leave lone pixels touching ink
   // corner to corner (the steps of broken hairlines), against specks, a
   // halftone's dots and whole print of the same width.
-  const struct {
-    const char* what;
-    StrokeMeasure strokes;
-    int dpi;
-    bool light;
-  } cases[] = {
+  const LightPrintCase cases[] = {
       {"broken hairlines", {1.7, 0.009, 0.001}, 300, true},
       {"broken hairlines at 250 dpi", {1.7 * 250 / 300, 0.009, 0.001}, 250, true},
       {"too few steps", {1.7, 0.0045, 0.001}, 300, false},
@@ -204,6 +212,31 @@ TEST(LightPrint, MinchoWhoseHairlinesBrokeIsLightPrintAt300Dpi) {
       {"wider strokes", {kHairlineStrokeWidth, 0.009, 0.001}, 300, false},
       {"at 200 dpi", {1.7 * 200 / 300, 0.009, 0.001}, 200, false},
       {"at 400 dpi", {1.7 * 400 / 300, 0.009, 0.001}, 400, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isLightPrint(c.strokes, c.dpi), c.light) << c.what;
+}
+
+TEST(LightPrint, BoldPrintThatLostItsHairlinesIsLightPrintAt300Dpi) {
+  // Stems 2.2 to 2.6 wide whose runs down columns outgrow those along rows,
+  // against whole print of that width, wider print, ragged and speckled
+  // pages and other resolutions.
+  const auto strokes = [](double width, double rowRun, double columnRun, double lone = 0.002, double specks = 2) {
+    StrokeMeasure m;
+    m.width = width, m.loneShare = lone, m.isolatedShare = 0, m.isolatedSpecks = specks;
+    m.rowRun = rowRun, m.columnRun = columnRun;
+    return m;
+  };
+  const LightPrintCase cases[] = {
+      {"bold serif, hairlines gone", strokes(2.39, 4.43, 5.18), 300, true},
+      {"emboldened serif", strokes(2.27, 4.03, 5.21), 300, true},
+      {"at 250 dpi", strokes(2.27 * 250 / 300, 4.03, 5.21), 250, true},
+      {"whole print", strokes(2.39, 5.0, 4.6), 300, false},
+      {"ratio just short", strokes(2.39, 4.5, 4.5 * kBareStemRunRatio - 0.01), 300, false},
+      {"wider whole print", strokes(kBareStemStrokeWidth, 4.0, 6.0), 300, false},
+      {"ragged", strokes(2.39, 4.43, 5.18, 0.04), 300, false},
+      {"speckled paper", strokes(2.39, 4.43, 5.18, 0.002, 200), 300, false},
+      {"no runs measured", strokes(2.39, 0, 0), 300, false},
+      {"at 200 dpi", strokes(2.39 * 200 / 300, 4.43, 5.18), 200, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isLightPrint(c.strokes, c.dpi), c.light) << c.what;
 }
