@@ -61,44 +61,45 @@ bool allFinite(std::span<const double> values) {
 
 std::int16_t loadCoarse(std::span<const std::uint8_t> section, CeDictionary& dic) {
   if (!dic.coarse.allocate(std::size_t(kClassCount) * kCoarseWords)) return kCeOutOfMemory;
+  // Every word of every class at the open: the packing's fields taken from
+  // tables of the 256 byte values rather than worked out for each.
+  const CoarsePacker packer;
   for (std::size_t i = 0; i < std::size_t(kClassCount) * kCoarseWords; ++i) {
     const std::uint16_t pair = readLe16(section.data() + 2 * i);
     const std::uint8_t* weights = section.data() + kCoarsePairsSize + 2 * i;
-    dic.coarse[i] = packCoarsePair(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair), weights[0], weights[1]);
+    dic.coarse[i] = packer.pack(static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair), weights[0], weights[1]);
   }
   return kCeOk;
 }
 
-// The projection section (matrix, offsets, scales).
+// The projection section (matrix, offsets, scales): the features' rows,
+// then the offsets' and the scales', each of kMatrixColumns floats.
 std::int16_t loadProjection(std::span<const std::uint8_t> section, CeDictionary& dic) {
   if (!dic.projection.allocate(std::size_t(kFeatureCount) * kComponentCount) || !dic.projectionOffset.allocate(kComponentCount) ||
       !dic.projectionScale.allocate(kComponentCount))
     return kCeOutOfMemory;
-  ByteReader in(section.first(kFlagsOffset));
+  constexpr std::size_t kRowBytes = 4 * std::size_t(kMatrixColumns);
+  static_assert(kFlagsOffset == (kFeatureCount + 2) * kRowBytes);
+  if (section.size() < kFlagsOffset) return kCeBadFile;
   // Kept row by row (one row per feature, first 150 columns): the projection
   // then runs over the components in the inner loop. Every stored number,
-  // the unused columns included, must be finite.
-  bool finite = true;
-  auto next = [&] {
-    const float v = in.f32();
-    finite = finite && std::isfinite(v);
-    return v;
-  };
-  for (int i = 0; i < kFeatureCount; ++i) {
-    for (int m = 0; m < kMatrixColumns; ++m) {
-      const float v = next();
-      if (m < kComponentCount) dic.projection[std::size_t(i) * kComponentCount + m] = v;
+  // the unused columns included, must be finite: a float whose exponent bits
+  // are all set is not.
+  std::uint32_t notFinite = 0;
+  auto readRow = [&](std::size_t row, float* to) {
+    const std::uint8_t* from = section.data() + row * kRowBytes;
+    for (int m = 0; m < kComponentCount; ++m) {
+      const std::uint32_t bits = readLe32(from + 4 * m);
+      notFinite |= static_cast<std::uint32_t>((bits & 0x7F800000u) == 0x7F800000u);
+      to[m] = std::bit_cast<float>(bits);
     }
-  }
-  for (int m = 0; m < kMatrixColumns; ++m) {
-    const float v = next();
-    if (m < kComponentCount) dic.projectionOffset[m] = v;
-  }
-  for (int m = 0; m < kMatrixColumns; ++m) {
-    const float v = next();
-    if (m < kComponentCount) dic.projectionScale[m] = v;
-  }
-  return in.ok() && finite ? kCeOk : kCeBadFile;
+    for (int m = kComponentCount; m < kMatrixColumns; ++m)
+      notFinite |= static_cast<std::uint32_t>((readLe32(from + 4 * m) & 0x7F800000u) == 0x7F800000u);
+  };
+  for (int i = 0; i < kFeatureCount; ++i) readRow(std::size_t(i), &dic.projection[std::size_t(i) * kComponentCount]);
+  readRow(kFeatureCount, &dic.projectionOffset[0]);
+  readRow(kFeatureCount + 1, &dic.projectionScale[0]);
+  return notFinite == 0 ? kCeOk : kCeBadFile;
 }
 
 // The sections of the gold file lie where the layout puts them, one after
@@ -231,6 +232,13 @@ bool& folderWasCut() {
 std::uint32_t packCoarsePair(std::uint8_t h, std::uint8_t l, std::uint8_t w0, std::uint8_t w1) {
   return static_cast<std::uint32_t>(32 + coarseLevel(l)) | static_cast<std::uint32_t>(coarseWeight(w0)) << 6 |
          static_cast<std::uint32_t>(32 + coarseLevel(h)) << 10 | static_cast<std::uint32_t>(coarseWeight(w1)) << 16;
+}
+
+CoarsePacker::CoarsePacker() {
+  for (int b = 0; b < 256; ++b) {
+    level_[b] = static_cast<std::uint8_t>(32 + coarseLevel(static_cast<std::uint8_t>(b)));
+    weight_[b] = static_cast<std::uint8_t>(coarseWeight(static_cast<std::uint8_t>(b)));
+  }
 }
 
 std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std::string* failedFile) {

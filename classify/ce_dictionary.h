@@ -29,6 +29,7 @@
 //   0 i32 6777, then per class 3 bytes (code high, code low, unused) and the
 //   u16 code of the character-kind filter and the fine list.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -147,6 +148,21 @@ char* ceFolder();
 // Packs one coarse pair: stored bytes h (feature 2k), l (feature 2k + 1),
 // weight bytes w0 (feature 2k + 1), w1 (feature 2k).
 std::uint32_t packCoarsePair(std::uint8_t h, std::uint8_t l, std::uint8_t w0, std::uint8_t w1);
+
+// packCoarsePair from two tables of the 256 byte values, made once for a
+// dictionary's many words.
+class CoarsePacker {
+ public:
+  CoarsePacker();
+  std::uint32_t pack(std::uint8_t h, std::uint8_t l, std::uint8_t w0, std::uint8_t w1) const {
+    return std::uint32_t{level_[l]} | std::uint32_t{weight_[w0]} << 6 | std::uint32_t{level_[h]} << 10 |
+           std::uint32_t{weight_[w1]} << 16;
+  }
+
+ private:
+  std::array<std::uint8_t, 256> level_{};   // 32 + the coarse level
+  std::array<std::uint8_t, 256> weight_{};  // the weight on its 1..15 scale
+};
 
 // Loads the three files from `folder` (a plain prefix) into `dic`, which
 // must be empty. Each file must have exactly its layout's size, the gold

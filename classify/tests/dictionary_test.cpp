@@ -113,6 +113,19 @@ TEST_F(DictionaryTest, OpensAndBuildsTheTables) {
   EXPECT_EQ(d.projectionScale[0], 4.0f);
 }
 
+TEST(CoarsePacking, TablesPackEveryByteAsTheFunction) {
+  // The fields are independent, so each pair of bytes over all its values
+  // with the other two at a few settings covers every field's table.
+  const CoarsePacker packer;
+  for (const std::uint8_t other : {std::uint8_t{0}, std::uint8_t{127}, std::uint8_t{128}, std::uint8_t{255}})
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) {
+        const auto x = static_cast<std::uint8_t>(a), y = static_cast<std::uint8_t>(b);
+        ASSERT_EQ(packer.pack(x, y, other, other), packCoarsePair(x, y, other, other)) << a << " " << b;
+        ASSERT_EQ(packer.pack(other, other, x, y), packCoarsePair(other, other, x, y)) << a << " " << b;
+      }
+}
+
 TEST(CoarsePacking, StoredBytesAndWeights) {
   // Stored bytes are value + 128; a byte below 128 packs as the largest value 31.
   const struct {
