@@ -301,6 +301,39 @@ bool strokeMarkIsComma(const TextLine* line, const Recg* box, std::uint16_t prev
   return boxZone(line, box) == 2;
 }
 
+// Bounds, in shares of the line's standard size, of a box read ヽ or 丶 on a
+// horizontal line that is 、 of heavy print grown tall: the comma's drop
+// swells into the ink above it (a blot or a stroke's end of the letter
+// before it), so the box reaches half the standard size or more. It stays
+// narrower than half a character and ends at the line's foot, a little below
+// the line's top. The right stroke of a split い, read ヽ beside the narrow
+// piece of its left stroke, ends above the foot, and a real ヽ fills the
+// middle of its cell after a letter of its own width.
+constexpr double kTallCommaWidthMax = 0.5;    // box width at most
+constexpr double kTallCommaHeightMax = 1.0;   // box height at most
+constexpr double kTallCommaTopMin = 0.15;     // box top below the line's top, at least
+constexpr double kTallCommaFootMax = 0.25;    // box foot above the line's foot, at most
+constexpr double kTallCommaGapMax = 0.3;      // gap from the letter before, under
+constexpr double kTallCommaLetterMin = 0.7;   // width of the letter before, at least
+constexpr double kTallCommaLetterMax = 1.3;   // ... and at most
+
+// Whether a box read ヽ or 丶 taller than strokeMarkIsComma allows is 、 of
+// heavy print on a horizontal line: within the kTallComma bounds, after a
+// Japanese letter whose box is one character wide.
+bool tallStrokeMarkIsComma(const TextLine* line, const Recg* head, const Recg* box, std::uint16_t prev) {
+  if (!isJapaneseCode(prev)) return false;
+  const Recg* before = box->prev;
+  if (before == nullptr || before == head) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0) return false;
+  const double w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  const double letter = before->x2 - before->x1 + 1;
+  return w <= kTallCommaWidthMax * standard && h <= kTallCommaHeightMax * standard &&
+         box->y1 - line->y1 >= kTallCommaTopMin * standard && line->y2 - box->y2 <= kTallCommaFootMax * standard &&
+         box->x1 - before->x2 < kTallCommaGapMax * standard && letter >= kTallCommaLetterMin * standard &&
+         letter <= kTallCommaLetterMax * standard;
+}
+
 // A box read ． ・ or ● that is 。 with its hole filled (filledStopBox or
 // swollenStopInk), not after a Latin letter or digit (where a period ends a
 // word or a number).
@@ -441,7 +474,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kKataRepeatV:
         case kDotRadical:
           if (joinCutI(line, head, box)) continue;
-          if (code != kKataRepeatV && strokeMarkIsComma(line, box, prev)) out = kIdeoComma;
+          if (code == kKataRepeatV) break;
+          if (strokeMarkIsComma(line, box, prev) || (!vertical && tallStrokeMarkIsComma(line, head, box, prev)))
+            out = kIdeoComma;
           break;
         case kGrave:
           if (strokeMarkIsComma(line, box, prev)) out = kIdeoComma;

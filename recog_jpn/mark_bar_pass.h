@@ -6,7 +6,9 @@
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, ヽ 丶 ｀ smaller
 // than half a character in the band of the stops as 、 (heavy print's
-// swollen comma), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
+// swollen comma), on a horizontal line ヽ 丶 taller than that but narrower
+// than half a character reaching the line's foot after a letter one
+// character wide as 、 (the swollen comma grown into ink above it), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), on a horizontal line a blot of
 // that size narrower than 3/4 of a character after a Japanese letter as 。
 // whatever it reads (the splitter cut it from the kana it ran into), a lone

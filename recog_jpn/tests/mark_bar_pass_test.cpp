@@ -203,6 +203,35 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
   }
 }
 
+TEST_F(MarkAndBarPass, TallStrokeMarkReachingTheFootAfterALetterIsAComma) {
+  // Standard size 40, the line on rows 0-39. The mark's box is w wide from
+  // x kPitch, rows y1..y2; the letter before it ends at x 39,
+  // `letterWidth` wide.
+  struct Case {
+    std::u32string text;
+    int w, y1, y2;
+    std::u32string expected;
+    int letterWidth = 40;
+  };
+  const Case cases[] = {
+      {U"は丶漢", 16, 10, 39, U"は、漢"},  // the swollen drop grown into ink above it
+      {U"はヽ漢", 18, 8, 36, U"は、漢"},
+      {U"は丶漢", 16, 4, 27, U"は丶漢"},   // ends above the foot: い's right stroke
+      {U"は丶漢", 24, 10, 39, U"は丶漢"},  // wider than half a character
+      {U"は丶漢", 16, 2, 39, U"は丶漢"},   // from the line's top
+      {U"ａ丶漢", 16, 10, 39, U"ａ丶漢"},  // after a Latin letter
+      {U"し丶漢", 16, 10, 39, U"し丶漢", 20},  // beside a narrow piece of a letter
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[0], 40 - c.letterWidth, 0, 39, 39);
+    place(boxes[1], kPitch, c.y1, kPitch + c.w - 1, c.y2);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(MarkAndBarPass, BlotOfASwollenFullStopAfterAJapaneseLetterIsAFullStopWhateverItReads) {
   // The line is 40 high; a disc of diameter d stands with its bottom on row
   // `bottom` in the second box, read as the second character of the text.
