@@ -362,6 +362,17 @@ bool asciiWordCode(std::uint16_t c) {
   return codeIn(c, '0', '9') || codeIn(c, 'A', 'Z') || codeIn(c, 'a', 'z');
 }
 
+// A box read ｅ or ｃ that is 。 of heavy print: the ring swells shut but
+// for a nick, which the recogniser takes for the letter's opening. Between
+// Japanese letters (or at the end of the line after one), where no Latin
+// word stands, with filledFullStop's size, place and round ink.
+bool nickedStopReadAsLetter(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t code,
+                            std::uint16_t prev, std::uint16_t next) {
+  if (code != small('e') && code != small('c')) return false;
+  if (!isJapaneseCode(prev) || isLatinOrDigit(next) || asciiWordCode(next)) return false;
+  return filledFullStop(image, line, box, prev);
+}
+
 // Sentences of prose end on these kana (す ん う た, and い of ない and
 // ください); after any other letter a small mark closing a phrase is 、.
 bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
@@ -525,6 +536,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (roundLetterCode(code) && (roundLetterIsStop(line, box, prev, next) || loneRingIsStop(field, line, box, prev)))
             out = kIdeoStop;
           else if (!vertical && swollenStopAfterLetter(image, line, box, code, prev))
+            out = kIdeoStop;
+          else if (nickedStopReadAsLetter(image, line, box, code, prev, next))
             out = kIdeoStop;
           break;
       }

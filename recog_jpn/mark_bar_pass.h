@@ -11,7 +11,8 @@
 // character wide as 、 (the swollen comma grown into ink above it), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), on a horizontal line a blot of
 // that size narrower than 3/4 of a character after a Japanese letter as 。
-// whatever it reads (the splitter cut it from the kana it ran into), a lone
+// whatever it reads (the splitter cut it from the kana it ran into), a
+// filled ring of 。's size read ｅ or ｃ between Japanese letters as 。, a lone
 // ゜ after a Japanese letter in a vertical line as 。, 。 read as a round
 // letter or broken into two marks in light print (broken_stops.h) or kept
 // only as a piece of its ring read as a comma or an arc (lost_stops.h), and,

@@ -187,6 +187,10 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
       {U"２．", 14, 37, U"２．"},  // after a digit
       {U"す・", 14, 26, U"す・"},  // in the middle band
       {U"す．", 22, 37, U"す．"},  // larger than 。
+      {U"すｅ漢", 14, 37, U"す。漢"},  // the ring's nick read as the letter's opening
+      {U"漢ｃ", 14, 37, U"漢。"},
+      {U"すｅｂ", 14, 37, U"すｅｂ"},  // a Latin word goes on
+      {U"ａｅ", 14, 37, U"ａｅ"},
   };
   for (const Case& c : cases) {
     clearChosen();
