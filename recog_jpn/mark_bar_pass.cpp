@@ -377,6 +377,30 @@ bool nickedStopReadAsLetter(CPICT_INFO* image, const TextLine* line, const Recg*
 // ください); after any other letter a small mark closing a phrase is 、.
 bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
 
+// Share of the line's standard size above which a dot read ． between
+// Japanese letters is a stop that lost its shape: a printed period is at
+// most about a fifth of the size, and blur takes it near a quarter.
+constexpr double kShapelessStopShareMin = 0.25;
+// ... and up to which it may be; larger blobs are letters' pieces.
+constexpr double kShapelessStopShareMax = 0.5;
+
+// A dot read ． on a horizontal line between two Japanese letters that is
+// 、 or 。 of heavy print: swelling rounds the comma's tail into its drop
+// and fills the stop's ring, and no Latin period stands there. Larger than a
+// period (kShapelessStopShareMin), at most kShapelessStopShareMax, in the
+// band of the stops. The letter before it tells which: 。 after the kana a
+// sentence ends on (stopAfterKana), 、 after any other. 0 when the box is no
+// such dot.
+std::uint16_t shapelessStopBetweenLetters(const TextLine* line, const Recg* box, std::uint16_t prev,
+                                          std::uint16_t next) {
+  if (!isJapaneseCode(prev) || !isJapaneseCode(next)) return 0;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0) return 0;
+  const double share = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1) / standard;
+  if (share <= kShapelessStopShareMin || share > kShapelessStopShareMax || boxZone(line, box) != 2) return 0;
+  return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
+}
+
 // A dot, comma, colon or hyphen in a vertical line that is 。 or 、 whose
 // ring or stroke broke apart: after a Japanese letter and before no Latin
 // letter or digit (a Latin word turned sideways keeps its marks), smaller
@@ -520,7 +544,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           break;
         case kPeriod:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          [[fallthrough]];
+          if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          else if (!vertical) out = shapelessStopBetweenLetters(line, box, prev, next);
+          break;
         case kMiddleDot:
         case kBlackCircle:
           if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;

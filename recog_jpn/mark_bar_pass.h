@@ -13,7 +13,9 @@
 // that size narrower than 3/4 of a character after a Japanese letter as 。
 // whatever it reads (the splitter cut it from the kana it ran into), a
 // filled ring of 。's size read ｅ or ｃ between Japanese letters as 。, a lone
-// ゜ after a Japanese letter in a vertical line as 。, 。 read as a round
+// ゜ after a Japanese letter in a vertical line as 。, on a horizontal line
+// a dot read ． larger than a period between two Japanese letters as 。 or
+// 、 by the letter before it, 。 read as a round
 // letter or broken into two marks in light print (broken_stops.h) or kept
 // only as a piece of its ring read as a comma or an arc (lost_stops.h), and,
 // on a horizontal

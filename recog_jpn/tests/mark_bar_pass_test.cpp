@@ -236,6 +236,35 @@ TEST_F(MarkAndBarPass, TallStrokeMarkReachingTheFootAfterALetterIsAComma) {
   }
 }
 
+TEST_F(MarkAndBarPass, ShapelessDotBetweenJapaneseLettersIsTheStopTheLetterBeforeTells) {
+  // The line is 40 high; the second box, read ．, is size x size with its
+  // bottom on row `bottom` and holds a stroke falling to the right (no round
+  // ink, so it is no filled 。).
+  struct Case {
+    std::u32string text;
+    int size, bottom;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"は．こ", 12, 38, U"は、こ"},
+      {U"す．こ", 12, 38, U"す。こ"},  // a sentence ends on す
+      {U"は．ａ", 12, 38, U"は．ａ"},  // a Latin word follows
+      {U"は．", 12, 38, U"は．"},      // nothing follows on the line
+      {U"は．こ", 8, 38, U"は．こ"},   // a period's size
+      {U"は．こ", 12, 26, U"は．こ"},  // in the middle band
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int top = c.bottom - c.size + 1;
+    place(boxes[1], kPitch, top, kPitch + c.size - 1, c.bottom);
+    for (int y = 0; y < c.size; ++y) ink(kPitch + std::max(0, y - 1), top + y, kPitch + std::min(c.size - 1, y + 1), top + y);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(MarkAndBarPass, BlotOfASwollenFullStopAfterAJapaneseLetterIsAFullStopWhateverItReads) {
   // The line is 40 high; a disc of diameter d stands with its bottom on row
   // `bottom` in the second box, read as the second character of the text.
