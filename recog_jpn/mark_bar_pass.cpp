@@ -301,6 +301,39 @@ bool strokeMarkIsComma(const TextLine* line, const Recg* box, std::uint16_t prev
   return boxZone(line, box) == 2;
 }
 
+// Bounds, in shares of the line's standard size, of a box read ヽ or 丶 on a
+// horizontal line that is 、 of heavy print grown tall: the comma's drop
+// swells into the ink above it (a blot or a stroke's end of the letter
+// before it), so the box reaches half the standard size or more. It stays
+// narrower than half a character and ends at the line's foot, a little below
+// the line's top. The right stroke of a split い, read ヽ beside the narrow
+// piece of its left stroke, ends above the foot, and a real ヽ fills the
+// middle of its cell after a letter of its own width.
+constexpr double kTallCommaWidthMax = 0.5;    // box width at most
+constexpr double kTallCommaHeightMax = 1.0;   // box height at most
+constexpr double kTallCommaTopMin = 0.15;     // box top below the line's top, at least
+constexpr double kTallCommaFootMax = 0.25;    // box foot above the line's foot, at most
+constexpr double kTallCommaGapMax = 0.3;      // gap from the letter before, under
+constexpr double kTallCommaLetterMin = 0.7;   // width of the letter before, at least
+constexpr double kTallCommaLetterMax = 1.3;   // ... and at most
+
+// Whether a box read ヽ or 丶 taller than strokeMarkIsComma allows is 、 of
+// heavy print on a horizontal line: within the kTallComma bounds, after a
+// Japanese letter whose box is one character wide.
+bool tallStrokeMarkIsComma(const TextLine* line, const Recg* head, const Recg* box, std::uint16_t prev) {
+  if (!isJapaneseCode(prev)) return false;
+  const Recg* before = box->prev;
+  if (before == nullptr || before == head) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0) return false;
+  const double w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  const double letter = before->x2 - before->x1 + 1;
+  return w <= kTallCommaWidthMax * standard && h <= kTallCommaHeightMax * standard &&
+         box->y1 - line->y1 >= kTallCommaTopMin * standard && line->y2 - box->y2 <= kTallCommaFootMax * standard &&
+         box->x1 - before->x2 < kTallCommaGapMax * standard && letter >= kTallCommaLetterMin * standard &&
+         letter <= kTallCommaLetterMax * standard;
+}
+
 // A box read ． ・ or ● that is 。 with its hole filled (filledStopBox or
 // swollenStopInk), not after a Latin letter or digit (where a period ends a
 // word or a number).
@@ -329,9 +362,44 @@ bool asciiWordCode(std::uint16_t c) {
   return codeIn(c, '0', '9') || codeIn(c, 'A', 'Z') || codeIn(c, 'a', 'z');
 }
 
+// A box read ｅ or ｃ that is 。 of heavy print: the ring swells shut but
+// for a nick, which the recogniser takes for the letter's opening. Between
+// Japanese letters (or at the end of the line after one), where no Latin
+// word stands, with filledFullStop's size, place and round ink.
+bool nickedStopReadAsLetter(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t code,
+                            std::uint16_t prev, std::uint16_t next) {
+  if (code != small('e') && code != small('c')) return false;
+  if (!isJapaneseCode(prev) || isLatinOrDigit(next) || asciiWordCode(next)) return false;
+  return filledFullStop(image, line, box, prev);
+}
+
 // Sentences of prose end on these kana (す ん う た, and い of ない and
 // ください); after any other letter a small mark closing a phrase is 、.
 bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
+
+// Share of the line's standard size above which a dot read ． between
+// Japanese letters is a stop that lost its shape: a printed period is at
+// most about a fifth of the size, and blur takes it near a quarter.
+constexpr double kShapelessStopShareMin = 0.25;
+// ... and up to which it may be; larger blobs are letters' pieces.
+constexpr double kShapelessStopShareMax = 0.5;
+
+// A dot read ． on a horizontal line between two Japanese letters that is
+// 、 or 。 of heavy print: swelling rounds the comma's tail into its drop
+// and fills the stop's ring, and no Latin period stands there. Larger than a
+// period (kShapelessStopShareMin), at most kShapelessStopShareMax, in the
+// band of the stops. The letter before it tells which: 。 after the kana a
+// sentence ends on (stopAfterKana), 、 after any other. 0 when the box is no
+// such dot.
+std::uint16_t shapelessStopBetweenLetters(const TextLine* line, const Recg* box, std::uint16_t prev,
+                                          std::uint16_t next) {
+  if (!isJapaneseCode(prev) || !isJapaneseCode(next)) return 0;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0) return 0;
+  const double share = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1) / standard;
+  if (share <= kShapelessStopShareMin || share > kShapelessStopShareMax || boxZone(line, box) != 2) return 0;
+  return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
+}
 
 // A dot, comma, colon or hyphen in a vertical line that is 。 or 、 whose
 // ring or stroke broke apart: after a Japanese letter and before no Latin
@@ -441,7 +509,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kKataRepeatV:
         case kDotRadical:
           if (joinCutI(line, head, box)) continue;
-          if (code != kKataRepeatV && strokeMarkIsComma(line, box, prev)) out = kIdeoComma;
+          if (code == kKataRepeatV) break;
+          if (strokeMarkIsComma(line, box, prev) || (!vertical && tallStrokeMarkIsComma(line, head, box, prev)))
+            out = kIdeoComma;
           break;
         case kGrave:
           if (strokeMarkIsComma(line, box, prev)) out = kIdeoComma;
@@ -474,7 +544,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           break;
         case kPeriod:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          [[fallthrough]];
+          if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          else if (!vertical) out = shapelessStopBetweenLetters(line, box, prev, next);
+          break;
         case kMiddleDot:
         case kBlackCircle:
           if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
@@ -490,6 +562,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (roundLetterCode(code) && (roundLetterIsStop(line, box, prev, next) || loneRingIsStop(field, line, box, prev)))
             out = kIdeoStop;
           else if (!vertical && swollenStopAfterLetter(image, line, box, code, prev))
+            out = kIdeoStop;
+          else if (nickedStopReadAsLetter(image, line, box, code, prev, next))
             out = kIdeoStop;
           break;
       }

@@ -6,11 +6,16 @@
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, ヽ 丶 ｀ smaller
 // than half a character in the band of the stops as 、 (heavy print's
-// swollen comma), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
+// swollen comma), on a horizontal line ヽ 丶 taller than that but narrower
+// than half a character reaching the line's foot after a letter one
+// character wide as 、 (the swollen comma grown into ink above it), 、 whose ink is round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), on a horizontal line a blot of
 // that size narrower than 3/4 of a character after a Japanese letter as 。
-// whatever it reads (the splitter cut it from the kana it ran into), a lone
-// ゜ after a Japanese letter in a vertical line as 。, 。 read as a round
+// whatever it reads (the splitter cut it from the kana it ran into), a
+// filled ring of 。's size read ｅ or ｃ between Japanese letters as 。, a lone
+// ゜ after a Japanese letter in a vertical line as 。, on a horizontal line
+// a dot read ． larger than a period between two Japanese letters as 。 or
+// 、 by the letter before it, 。 read as a round
 // letter or broken into two marks in light print (broken_stops.h) or kept
 // only as a piece of its ring read as a comma or an arc (lost_stops.h), and,
 // on a horizontal

@@ -187,6 +187,10 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
       {U"２．", 14, 37, U"２．"},  // after a digit
       {U"す・", 14, 26, U"す・"},  // in the middle band
       {U"す．", 22, 37, U"す．"},  // larger than 。
+      {U"すｅ漢", 14, 37, U"す。漢"},  // the ring's nick read as the letter's opening
+      {U"漢ｃ", 14, 37, U"漢。"},
+      {U"すｅｂ", 14, 37, U"すｅｂ"},  // a Latin word goes on
+      {U"ａｅ", 14, 37, U"ａｅ"},
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -200,6 +204,64 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
           ink(kPitch + x, top + y, kPitch + x, top + y);
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << c.diameter << " " << c.bottom;
+  }
+}
+
+TEST_F(MarkAndBarPass, TallStrokeMarkReachingTheFootAfterALetterIsAComma) {
+  // Standard size 40, the line on rows 0-39. The mark's box is w wide from
+  // x kPitch, rows y1..y2; the letter before it ends at x 39,
+  // `letterWidth` wide.
+  struct Case {
+    std::u32string text;
+    int w, y1, y2;
+    std::u32string expected;
+    int letterWidth = 40;
+  };
+  const Case cases[] = {
+      {U"は丶漢", 16, 10, 39, U"は、漢"},  // the swollen drop grown into ink above it
+      {U"はヽ漢", 18, 8, 36, U"は、漢"},
+      {U"は丶漢", 16, 4, 27, U"は丶漢"},   // ends above the foot: い's right stroke
+      {U"は丶漢", 24, 10, 39, U"は丶漢"},  // wider than half a character
+      {U"は丶漢", 16, 2, 39, U"は丶漢"},   // from the line's top
+      {U"ａ丶漢", 16, 10, 39, U"ａ丶漢"},  // after a Latin letter
+      {U"し丶漢", 16, 10, 39, U"し丶漢", 20},  // beside a narrow piece of a letter
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[0], 40 - c.letterWidth, 0, 39, 39);
+    place(boxes[1], kPitch, c.y1, kPitch + c.w - 1, c.y2);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
+TEST_F(MarkAndBarPass, ShapelessDotBetweenJapaneseLettersIsTheStopTheLetterBeforeTells) {
+  // The line is 40 high; the second box, read ．, is size x size with its
+  // bottom on row `bottom` and holds a stroke falling to the right (no round
+  // ink, so it is no filled 。).
+  struct Case {
+    std::u32string text;
+    int size, bottom;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"は．こ", 12, 38, U"は、こ"},
+      {U"す．こ", 12, 38, U"す。こ"},  // a sentence ends on す
+      {U"は．ａ", 12, 38, U"は．ａ"},  // a Latin word follows
+      {U"は．", 12, 38, U"は．"},      // nothing follows on the line
+      {U"は．こ", 8, 38, U"は．こ"},   // a period's size
+      {U"は．こ", 12, 26, U"は．こ"},  // in the middle band
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int top = c.bottom - c.size + 1;
+    place(boxes[1], kPitch, top, kPitch + c.size - 1, c.bottom);
+    for (int y = 0; y < c.size; ++y) ink(kPitch + std::max(0, y - 1), top + y, kPitch + std::min(c.size - 1, y + 1), top + y);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
   }
 }
 
