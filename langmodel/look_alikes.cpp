@@ -84,8 +84,8 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
 }
 
 std::uint16_t pairedRowsTwin(std::uint16_t code) {
-  constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142;
-  return code == kIdeoComma ? kIdeoStop : 0;
+  constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142, kPeriod = 0x8144;
+  return code == kIdeoComma || code == kPeriod ? kIdeoStop : 0;
 }
 
 bool commaStroke(std::uint16_t candidate) {

@@ -43,7 +43,7 @@ bool commaStroke(std::uint16_t candidate);
 
 // The mark a page received with its rows in pairs (a standard-mode fax)
 // hides behind the engine's reading `code` (CP932), or 0: the thin ring of
-// 。 keeps a stroke or two of its specks, which read as 、. One way only:
-// 、 is a solid stroke that such a page keeps whole.
+// 。 keeps a stroke or a speck or two, which read as 、 or ．. One way
+// only: those marks are solid, and such a page keeps them whole.
 std::uint16_t pairedRowsTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

@@ -568,32 +568,35 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
 }
 
 TEST_F(CellCorrectionTest, LetsTheTextFindTheStopAPairedRowsPageReadAsAComma) {
-  // A fax keeps a stroke or two of 。's thin ring, which reads 、 and lists
-  // nothing else. On a page of paired rows the words bring the stop back
+  // A fax keeps a stroke or a speck or two of 。's thin ring, which reads 、
+  // or ． and lists nothing else. On a page of paired rows the words bring
+  // the stop back
   // after a sentence; a comma the words hold stays, and so does a mark
   // after another mark (noise), before a Latin word or a word space, and
   // every mark of a page whose rows did not come in pairs.
   useModel({}, {"説明します。次に見る", "これは、次に見る", "説明します、ｄｅｂ"});
   struct Case {
     const char* before;
+    const char* mark;
     const char* after;
     bool pairedRows;
     const char* expected;
   };
   const Case cases[] = {
-      {"説明します", "次に見る", true, "。"},  {"これは", "次に見る", true, "、"},
-      {"説明します。", "次に見る", true, "、"}, {"説明します", "ｄｅｂ", true, "、"},
-      {"説明します", "　次に見る", true, "、"}, {"説明します", "次に見る", false, "、"},
+      {"説明します", "、", "次に見る", true, "。"},   {"説明します", "．", "次に見る", true, "。"},
+      {"これは", "、", "次に見る", true, "、"},       {"説明します。", "、", "次に見る", true, "、"},
+      {"説明します", "、", "ｄｅｂ", true, "、"},     {"説明します", "、", "　次に見る", true, "、"},
+      {"説明します", "、", "次に見る", false, "、"},
   };
   for (const Case& c : cases) {
     clearText();
     addText(c.before);
-    addText("、", 12);
-    offer(rects_.size() - 1, "、", 700);
+    addText(c.mark, 12);
+    offer(rects_.size() - 1, c.mark, 700);
     addText(c.after);
     pairedRows_ = c.pairedRows;
     correct();
-    EXPECT_EQ(text(), sjis(std::string(c.before) + c.expected + c.after)) << c.before << c.after << c.pairedRows;
+    EXPECT_EQ(text(), sjis(std::string(c.before) + c.expected + c.after)) << c.before << c.mark << c.after;
   }
 }
 
