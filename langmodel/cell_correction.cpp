@@ -540,6 +540,34 @@ void readDotsAsColon(Position& p, const RunCell& c, bool vertical, const DotsRea
   else it->score = std::max(it->score, score);
 }
 
+// Whether the cell after the run is a space: a word space, set before a
+// Latin word or a sign.
+bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  const std::size_t next = run.back().cell + 1;
+  if (next >= cells.size()) return false;
+  const TextCellFields f = readTextCell(cells[next]);
+  return f.sort == TextCellSort::Character && (f.code == kFullWidthSpace || f.code == ' ');
+}
+
+// On a page of paired rows, the mark the engine's reading of run[at] may
+// hide there (pairedRowsTwin) stands kBlurTwinMarginDecades of the model
+// below it, as a character blur hides does: not after another small mark
+// (a run of marks is noise) nor beside a Latin word, where the engine's
+// mark stays (latin_marks.h), nor before the word space that sets one
+// apart (`endsAtSpace`: the run ends at a space).
+void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool endsAtSpace,
+                         const NgramSettings& s) {
+  const RunCell& c = run[at];
+  const std::uint16_t twin = pairedRowsTwin(c.code);
+  if (twin == 0 || p.empty() || at == 0 || (endsAtSpace && at + 1 == run.size())) return;
+  if (std::find(kSmallMarks.begin(), kSmallMarks.end(), run[at - 1].code) != kSmallMarks.end()) return;
+  if (latinMarkRefuses(c.code, run[at - 1].code, at + 1 < run.size() ? run[at + 1].code : 0, twin)) return;
+  const float score = p.front().score - kBlurTwinMarginDecades * s.lmWeight * kLn10;
+  auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; });
+  if (it == p.end()) p.push_back({twin, score});
+  else it->score = std::max(it->score, score);
+}
+
 }  // namespace
 
 float kanaSizeScore(std::uint16_t code, float ratio) {
@@ -557,7 +585,8 @@ float markSizeScore(std::uint16_t code, float ratio) {
 
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
-                               const MarkReader& marks, const BlobReader& blobs, const DotsReader& dots) {
+                               const MarkReader& marks, const BlobReader& blobs, const DotsReader& dots,
+                               bool pairedRows) {
   CorrectionFigures figures;
   const NgramSettings& s = models.ngram.settings();
   DecodeOptions options;
@@ -574,12 +603,14 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.end = runEnd(cells, run);
     reading.positions.reserve(run.size());
     const bool keepsMark = loneMarkOfTableCell(cells, run);
+    const bool endsAtSpace = pairedRows && runEndsAtSpace(cells, run);
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
       if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
       else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
+      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, endsAtSpace, s);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

@@ -69,11 +69,14 @@ using DotsReader = std::function<bool(const CellRect& rect)>;
 // when given, lets a blob box (blob_offers.h) take a kanji the lexicon's
 // words around it allow, though the box's own candidates miss it. `dots`,
 // when given, lets a vertical （ whose box holds two dots side by side read
-// ： where the words take it.
+// ： where the words take it. `pairedRows` says the page came with its rows
+// in pairs (a standard-mode fax): an engine's 、 then brings 。 along as
+// the mark it may hide (look_alikes.h), which the words must speak for
+// clearly.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
                                const MarkReader& marks = {}, const BlobReader& blobs = {},
-                               const DotsReader& dots = {});
+                               const DotsReader& dots = {}, bool pairedRows = false);
 
 // The size score of `code` in a box whose longer side is `ratio` times the
 // run's standard size: 0 for codes that size does not decide; below 0 for

@@ -83,6 +83,11 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
   return 0;
 }
 
+std::uint16_t pairedRowsTwin(std::uint16_t code) {
+  constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142, kPeriod = 0x8144;
+  return code == kIdeoComma || code == kPeriod ? kIdeoStop : 0;
+}
+
 bool commaStroke(std::uint16_t candidate) {
   constexpr std::uint16_t kKataRepeat = 0x8152, kGrave = 0x814D, kDotRadical = 0x98A4;
   return candidate == kKataRepeat || candidate == kGrave || candidate == kDotRadical;

@@ -40,4 +40,10 @@ std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous);
 // model, which knows them only as rare letters, would take them there.
 // None is offered for another reading; the engine's own stays.
 bool commaStroke(std::uint16_t candidate);
+
+// The mark a page received with its rows in pairs (a standard-mode fax)
+// hides behind the engine's reading `code` (CP932), or 0: the thin ring of
+// 。 keeps a stroke or a speck or two, which read as 、 or ．. One way
+// only: those marks are solid, and such a page keeps them whole.
+std::uint16_t pairedRowsTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

@@ -83,6 +83,11 @@ QUVEL_C_EXPORT std::int16_t setRecogLightPrint(std::uint16_t on);
 // page set-up sets this for each page it prepares. Returns 1.
 QUVEL_C_EXPORT std::int16_t setRecogDoubledRows(std::uint16_t on);
 
+// Whether the page being read came with its rows in pairs
+// (setRecogDoubledRows): 1 or 0. The text corrector asks it of the page it
+// corrects.
+QUVEL_C_EXPORT std::uint16_t getRecogDoubledRows(void);
+
 // ---------------------------------------------------------------------------
 // The dictionary set
 

@@ -89,8 +89,9 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
 // lines and the pitch below its last box holds only specks smaller than a
 // stop, in the line's right half, appends a box reading 。 at the top
 // right of the cell below the box; where no ink follows, likewise only on
-// a page of light print (`lightPrint`) when the line ends 1.1 pitches or
-// more above that foot and another line of the field follows.
+// a page whose stops may leave no ink (`lightPrint`: light print, or a page
+// received with its rows in pairs) when the line ends 1.1 pitches or more
+// above that foot and another line of the field follows.
 int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                          bool lightPrint);
 

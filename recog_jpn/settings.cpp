@@ -64,3 +64,5 @@ std::int16_t setRecogDoubledRows(std::uint16_t on) {
   recogSettings().doubledRows = on != 0 ? 1 : 0;
   return 1;
 }
+
+std::uint16_t getRecogDoubledRows(void) { return recogSettings().doubledRows; }

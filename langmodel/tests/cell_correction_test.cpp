@@ -93,7 +93,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_);
+    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_, pairedRows_);
   }
   // Corrects a page of `lines` fields, each reading `line`, whose boxes
   // read only the engine's codes.
@@ -143,6 +143,7 @@ class CellCorrectionTest : public ::testing::Test {
   MarkReader marks_;
   BlobReader blobs_;
   DotsReader dots_;
+  bool pairedRows_ = false;
 };
 
 // The model's text starts its lines with つと and has っと only inside words.
@@ -563,6 +564,39 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
     offer(c.at + 1, c.offers, 700);
     correct();
     EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsTheTextFindTheStopAPairedRowsPageReadAsAComma) {
+  // A fax keeps a stroke or a speck or two of 。's thin ring, which reads 、
+  // or ． and lists nothing else. On a page of paired rows the words bring
+  // the stop back
+  // after a sentence; a comma the words hold stays, and so does a mark
+  // after another mark (noise), before a Latin word or a word space, and
+  // every mark of a page whose rows did not come in pairs.
+  useModel({}, {"説明します。次に見る", "これは、次に見る", "説明します、ｄｅｂ"});
+  struct Case {
+    const char* before;
+    const char* mark;
+    const char* after;
+    bool pairedRows;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"説明します", "、", "次に見る", true, "。"},   {"説明します", "．", "次に見る", true, "。"},
+      {"これは", "、", "次に見る", true, "、"},       {"説明します。", "、", "次に見る", true, "、"},
+      {"説明します", "、", "ｄｅｂ", true, "、"},     {"説明します", "、", "　次に見る", true, "、"},
+      {"説明します", "、", "次に見る", false, "、"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.before);
+    addText(c.mark, 12);
+    offer(rects_.size() - 1, c.mark, 700);
+    addText(c.after);
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(std::string(c.before) + c.expected + c.after)) << c.before << c.mark << c.after;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "recog_jpn/line_end_stops.h"
+#include "recog_jpn/mark_bar_pass.h"
+#include "recog_jpn/settings.h"
 #include "recog_jpn/tests/chosen_list_fixture.h"
 
 namespace quvel::kestrun {
@@ -261,6 +263,25 @@ TEST_F(ColumnEndStops, StopPutBackUnderAParagraphsClosingSentenceOnlyOverItsSpec
   const int foot = head()->prev->y2;
   dot(30, foot + 12), dot(33, foot + 15);
   EXPECT_EQ(restoreColumnEndStop(&image_, &field_, line_, head(), kWholePrint), 0);
+}
+
+TEST_F(ColumnEndStops, PageOfPairedRowsLosesAStopWithoutATraceAsLightPrintDoes) {
+  // The mark pass over the vertical line: a fax's thin ring may leave no
+  // ink under a closing sentence, so a page whose rows came in pairs gets
+  // the stop back where no ink follows, as light print does; a page
+  // scanned row by row does not.
+  rcg__.direction = 1;
+  for (const bool doubledRows : {true, false}) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    field_.column = -1;
+    (void)column(U"しています");
+    recogSettings().doubledRows = doubledRows ? 1 : 0;
+    ASSERT_EQ(markAndBarPass(&image_, &field_, line_, head(), head()->next), 1);
+    recogSettings().doubledRows = 0;
+    EXPECT_EQ(reading(), sjis(doubledRows ? U"しています。" : U"しています")) << doubledRows;
+  }
+  rcg__.direction = 0;
 }
 
 }  // namespace

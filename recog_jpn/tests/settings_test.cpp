@@ -36,6 +36,11 @@ TEST(RecogSettings, SettersStoreValuesCapTheZoomAndRefuseUnknownHalfCharModes) {
   EXPECT_EQ(recogSettings().lightPrint, 1);
   EXPECT_EQ(setRecogLightPrint(0), 1);
   EXPECT_EQ(recogSettings().lightPrint, 0);
+
+  EXPECT_EQ(setRecogDoubledRows(3), 1);
+  EXPECT_EQ(getRecogDoubledRows(), 1);
+  EXPECT_EQ(setRecogDoubledRows(0), 1);
+  EXPECT_EQ(getRecogDoubledRows(), 0);
 }
 
 TEST(RecogSettings, MultiValuedModesAreNotAvailable) {
