@@ -377,6 +377,14 @@ bool nickedStopReadAsLetter(CPICT_INFO* image, const TextLine* line, const Recg*
 // ください); after any other letter a small mark closing a phrase is 、.
 bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
 
+// Kana that close a phrase but no sentence: the particles は が に を も で
+// and ば of a condition. A mark after one is 、; heavy print swells a
+// comma's drop and tail into a blob whose diagonals hold alike (roundInk)
+// without making it 。.
+bool phraseOnlyKana(std::uint16_t prev) {
+  return codeOneOf(prev, {0x82CD, 0x82AA, 0x82C9, 0x82F0, 0x82E0, 0x82C5, 0x82CE});
+}
+
 // Share of the line's standard size above which a dot read ． between
 // Japanese letters is a stop that lost its shape: a printed period is at
 // most about a fifth of the size, and blur takes it near a quarter.
@@ -536,7 +544,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kIdeoComma:
           if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundInk(image, box) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if ((roundInk(image, box) && !phraseOnlyKana(prev)) || openRingIsStop(image, line, box, prev))
+            out = kIdeoStop;
           break;
         case kComma:
           if (mendBrokenStop(image, line, head, box, prev)) continue;

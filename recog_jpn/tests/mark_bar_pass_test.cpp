@@ -100,20 +100,23 @@ TEST_F(MarkAndBarPass, InkProfileTellsSlashFromOneAndExclamation) {
 }
 
 TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
-  std::vector<Recg*> boxes = chosen(U"す、す、す、");
-  // A filled disc: both diagonals hold alike.
-  place(boxes[1], kPitch, 28, kPitch + 11, 39);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x)
-      if ((2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11) <= 144) ink(kPitch + x, 28 + y, kPitch + x, 28 + y);
+  std::vector<Recg*> boxes = chosen(U"す、す、は、す、");
+  // Filled discs: both diagonals hold alike. After は, a particle no
+  // sentence ends on, the swollen blot stays a comma.
+  for (int left : {kPitch, 5 * kPitch}) {
+    place(boxes[left / kPitch], left, 28, left + 11, 39);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if ((2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11) <= 144) ink(left + x, 28 + y, left + x, 28 + y);
+  }
   // A stroke falling to the right, three pixels thick.
   place(boxes[3], 3 * kPitch, 28, 3 * kPitch + 11, 39);
   for (int y = 0; y < 12; ++y) ink(3 * kPitch + std::max(0, y - 1), 28 + y, 3 * kPitch + std::min(11, y + 1), 28 + y);
   // Too small for its quarters to tell.
-  place(boxes[5], 5 * kPitch, 36, 5 * kPitch + 3, 39);
-  ink(5 * kPitch, 36, 5 * kPitch + 3, 39);
+  place(boxes[7], 7 * kPitch, 36, 7 * kPitch + 3, 39);
+  ink(7 * kPitch, 36, 7 * kPitch + 3, 39);
   ASSERT_EQ(markAndBar(), 1);
-  EXPECT_EQ(reading(), sjis(U"す。す、す、"));
+  EXPECT_EQ(reading(), sjis(U"す。す、は、す、"));
 }
 
 TEST_F(MarkAndBarPass, SmallMarkAtTheRightOfAVerticalCellAfterALetterIsAStopOrComma) {
