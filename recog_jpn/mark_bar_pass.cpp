@@ -409,6 +409,15 @@ std::uint16_t shapelessStopBetweenLetters(const TextLine* line, const Recg* box,
   return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
 }
 
+// ‰ reading a box between two Japanese letters on a horizontal line, where
+// no figure stands for it to follow: heavy print's 、 (or 。) whose drop
+// and tail swell apart into blobs. The letter before it tells which, as for
+// shapelessStopBetweenLetters. 0 when a letter does not stand on each side.
+std::uint16_t perMilleBetweenLetters(std::uint16_t prev, std::uint16_t next) {
+  if (!isJapaneseCode(prev) || !isJapaneseCode(next)) return 0;
+  return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
+}
+
 // A dot, comma, colon or hyphen in a vertical line that is 。 or 、 whose
 // ring or stroke broke apart: after a Japanese letter and before no Latin
 // letter or digit (a Latin word turned sideways keeps its marks), smaller
@@ -555,6 +564,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (mendBrokenStop(image, line, head, box, prev)) continue;
           if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
           else if (!vertical) out = shapelessStopBetweenLetters(line, box, prev, next);
+          break;
+        case kPerMille:
+          if (!vertical) out = perMilleBetweenLetters(prev, next);
           break;
         case kMiddleDot:
         case kBlackCircle:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/context_rules.h"
@@ -265,6 +267,22 @@ TEST_F(MarkAndBarPass, ShapelessDotBetweenJapaneseLettersIsTheStopTheLetterBefor
     for (int y = 0; y < c.size; ++y) ink(kPitch + std::max(0, y - 1), top + y, kPitch + std::min(c.size - 1, y + 1), top + y);
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
+TEST_F(MarkAndBarPass, PerMilleBetweenJapaneseLettersIsTheStopTheLetterBeforeTells) {
+  const std::pair<std::u32string, std::u32string> cases[] = {
+      {U"ば‰あ", U"ば、あ"},
+      {U"す‰こ", U"す。こ"},  // a sentence ends on す
+      {U"５‰こ", U"５‰こ"},   // after a figure it is the sign
+      {U"ば‰ａ", U"ば‰ａ"},   // a Latin word follows
+      {U"ば‰", U"ば‰"},       // nothing follows on the line
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    clearChosen();
+    (void)chosen(cases[i].first);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(cases[i].second)) << "case " << i;
   }
 }
 
