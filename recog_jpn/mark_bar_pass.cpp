@@ -377,6 +377,14 @@ bool nickedStopReadAsLetter(CPICT_INFO* image, const TextLine* line, const Recg*
 // ください); after any other letter a small mark closing a phrase is 、.
 bool stopAfterKana(std::uint16_t prev) { return codeOneOf(prev, {0x82B7, 0x82F1, 0x82A4, 0x82BD, 0x82A2}); }
 
+// Kana that close a phrase but no sentence: the particles は が に を も で
+// and ば of a condition. A mark after one is 、; heavy print swells a
+// comma's drop and tail into a blob whose diagonals hold alike (roundInk)
+// without making it 。.
+bool phraseOnlyKana(std::uint16_t prev) {
+  return codeOneOf(prev, {0x82CD, 0x82AA, 0x82C9, 0x82F0, 0x82E0, 0x82C5, 0x82CE});
+}
+
 // Share of the line's standard size above which a dot read ． between
 // Japanese letters is a stop that lost its shape: a printed period is at
 // most about a fifth of the size, and blur takes it near a quarter.
@@ -398,6 +406,15 @@ std::uint16_t shapelessStopBetweenLetters(const TextLine* line, const Recg* box,
   if (standard <= 0) return 0;
   const double share = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1) / standard;
   if (share <= kShapelessStopShareMin || share > kShapelessStopShareMax || boxZone(line, box) != 2) return 0;
+  return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
+}
+
+// ‰ reading a box between two Japanese letters on a horizontal line, where
+// no figure stands for it to follow: heavy print's 、 (or 。) whose drop
+// and tail swell apart into blobs. The letter before it tells which, as for
+// shapelessStopBetweenLetters. 0 when a letter does not stand on each side.
+std::uint16_t perMilleBetweenLetters(std::uint16_t prev, std::uint16_t next) {
+  if (!isJapaneseCode(prev) || !isJapaneseCode(next)) return 0;
   return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
 }
 
@@ -536,7 +553,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kIdeoComma:
           if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundInk(image, box) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if ((roundInk(image, box) && !phraseOnlyKana(prev)) || openRingIsStop(image, line, box, prev))
+            out = kIdeoStop;
           break;
         case kComma:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
@@ -546,6 +564,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (mendBrokenStop(image, line, head, box, prev)) continue;
           if (filledFullStop(image, line, box, prev) || openRingIsStop(image, line, box, prev)) out = kIdeoStop;
           else if (!vertical) out = shapelessStopBetweenLetters(line, box, prev, next);
+          break;
+        case kPerMille:
+          if (!vertical) out = perMilleBetweenLetters(prev, next);
           break;
         case kMiddleDot:
         case kBlackCircle:

@@ -33,6 +33,7 @@ inline constexpr std::uint16_t kBlackCircle = 0x819C;  // ●
 inline constexpr std::uint16_t kBullseye = 0x819D;     // ◎
 inline constexpr std::uint16_t kWhiteSquare = 0x81A0;  // □
 inline constexpr std::uint16_t kBlackSquare = 0x81A1;  // ■
+inline constexpr std::uint16_t kPerMille = 0x81F1;     // ‰
 inline constexpr std::uint16_t kDigit0 = 0x824F;       // ０
 inline constexpr std::uint16_t kDigit1 = 0x8250;       // １
 inline constexpr std::uint16_t kDigit9 = 0x8258;       // ９

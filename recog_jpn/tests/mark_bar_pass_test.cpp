@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/context_rules.h"
@@ -100,20 +102,23 @@ TEST_F(MarkAndBarPass, InkProfileTellsSlashFromOneAndExclamation) {
 }
 
 TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
-  std::vector<Recg*> boxes = chosen(U"す、す、す、");
-  // A filled disc: both diagonals hold alike.
-  place(boxes[1], kPitch, 28, kPitch + 11, 39);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x)
-      if ((2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11) <= 144) ink(kPitch + x, 28 + y, kPitch + x, 28 + y);
+  std::vector<Recg*> boxes = chosen(U"す、す、は、す、");
+  // Filled discs: both diagonals hold alike. After は, a particle no
+  // sentence ends on, the swollen blot stays a comma.
+  for (int left : {kPitch, 5 * kPitch}) {
+    place(boxes[left / kPitch], left, 28, left + 11, 39);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if ((2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11) <= 144) ink(left + x, 28 + y, left + x, 28 + y);
+  }
   // A stroke falling to the right, three pixels thick.
   place(boxes[3], 3 * kPitch, 28, 3 * kPitch + 11, 39);
   for (int y = 0; y < 12; ++y) ink(3 * kPitch + std::max(0, y - 1), 28 + y, 3 * kPitch + std::min(11, y + 1), 28 + y);
   // Too small for its quarters to tell.
-  place(boxes[5], 5 * kPitch, 36, 5 * kPitch + 3, 39);
-  ink(5 * kPitch, 36, 5 * kPitch + 3, 39);
+  place(boxes[7], 7 * kPitch, 36, 7 * kPitch + 3, 39);
+  ink(7 * kPitch, 36, 7 * kPitch + 3, 39);
   ASSERT_EQ(markAndBar(), 1);
-  EXPECT_EQ(reading(), sjis(U"す。す、す、"));
+  EXPECT_EQ(reading(), sjis(U"す。す、は、す、"));
 }
 
 TEST_F(MarkAndBarPass, SmallMarkAtTheRightOfAVerticalCellAfterALetterIsAStopOrComma) {
@@ -262,6 +267,22 @@ TEST_F(MarkAndBarPass, ShapelessDotBetweenJapaneseLettersIsTheStopTheLetterBefor
     for (int y = 0; y < c.size; ++y) ink(kPitch + std::max(0, y - 1), top + y, kPitch + std::min(c.size - 1, y + 1), top + y);
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
+TEST_F(MarkAndBarPass, PerMilleBetweenJapaneseLettersIsTheStopTheLetterBeforeTells) {
+  const std::pair<std::u32string, std::u32string> cases[] = {
+      {U"ば‰あ", U"ば、あ"},
+      {U"す‰こ", U"す。こ"},  // a sentence ends on す
+      {U"５‰こ", U"５‰こ"},   // after a figure it is the sign
+      {U"ば‰ａ", U"ば‰ａ"},   // a Latin word follows
+      {U"ば‰", U"ば‰"},       // nothing follows on the line
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    clearChosen();
+    (void)chosen(cases[i].first);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(cases[i].second)) << "case " << i;
   }
 }
 
