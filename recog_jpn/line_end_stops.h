@@ -77,8 +77,9 @@ bool lineStopGone(const Fld* field, const TextLine* line, const Recg* head, int 
 // lineEndStopInk, appends a box reading 。 over that ink; when that ink is
 // only stopRemnantInk and paragraphEndStopGone holds, appends one in the
 // stop's place (three tenths of the pitch, on the line's foot, an eighth
-// of a pitch after the box); when no ink follows at all, the page is
-// light print (`lightPrint`: its strokes broke under a light threshold) and
+// of a pitch after the box); when no ink follows at all, the page's stops
+// may leave no ink (`lightPrint`: light print, its strokes broken under a
+// light threshold, or a page received with its rows in pairs) and
 // lineStopGone holds, likewise. Returns 1 when a stop was put back, 0 when
 // not, -1 when a box cannot be allocated.
 int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,

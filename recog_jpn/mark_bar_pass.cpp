@@ -600,11 +600,11 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
-  if (!vertical && restoreLineEndStop(image, field, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
-  // A fax's thin ring vanishes from under a vertical line's closing sentence
-  // as light print's does; horizontal lines keep the rule for light print.
-  const bool columnStopMayVanish = lightPrint || recogSettings().doubledRows != 0;
-  if (vertical && restoreColumnEndStop(image, field, line, head, columnStopMayVanish) < 0) return kRcgNoMemoryLoading;
+  // A fax's thin ring vanishes from under a closing sentence as light
+  // print's does.
+  const bool stopMayVanish = lightPrint || recogSettings().doubledRows != 0;
+  if (!vertical && restoreLineEndStop(image, field, line, head, stopMayVanish) < 0) return kRcgNoMemoryLoading;
+  if (vertical && restoreColumnEndStop(image, field, line, head, stopMayVanish) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

@@ -191,6 +191,23 @@ TEST_F(LineEndStops, StopPutBackInTheEmptyCellOfALightLineThatAnotherFollows) {
   }
 }
 
+TEST_F(LineEndStops, PageOfPairedRowsLosesAStopWithoutATraceAsLightPrintDoes) {
+  // The mark pass over a horizontal line that a full line of its field
+  // follows: on a page whose rows came in pairs the stop comes back where
+  // no ink follows, as on light print; on a page scanned row by row not.
+  for (const bool doubledRows : {true, false}) {
+    dropLines();
+    TextLine* tested = line_ = addTextLine();
+    TextLine* other = addTextLine();
+    other->x2 = chosen(U"あいうえおかきくけこさしすせそたちつてと", other).back()->x2;
+    (void)chosen(U"しています", tested);
+    recogSettings().doubledRows = doubledRows ? 1 : 0;
+    ASSERT_EQ(markAndBarPass(&image_, &field_, tested, tested->chosen, tested->chosen->next), 1);
+    recogSettings().doubledRows = 0;
+    EXPECT_EQ(reading(tested), sjis(doubledRows ? U"しています。" : U"しています")) << doubledRows;
+  }
+}
+
 // A vertical line of a field on a page 64 wide and 1024 high, beside a
 // full line whose foot is at row 1000.
 class ColumnEndStops : public test::ChosenListTest {
