@@ -189,6 +189,41 @@ TEST_F(LineEndStops, StopPutBackInTheEmptyCellOfALightLineThatAnotherFollows) {
   }
 }
 
+TEST_F(LineEndStops, StopPutBackOnWholePrintWhoseFieldLostStopsWithoutATrace) {
+  // The tested line and a full line of 20 cells (ending at x 875) whose
+  // 。 boxes stand over no ink unless inked: stops put back into empty
+  // cells, or read from their rings.
+  struct Case {
+    std::u32string full;
+    int inked;  // how many of the full line's stops hold ink
+    bool lastLine;  // the tested line ends the field
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, false, true},
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, true, true},    // a paragraph's last line too
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 1, false, false},  // one empty cell is no sign
+      {U"あいうえおかきくけこ。さしすせそたちつてと", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    dropLines();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    TextLine* first = line_ = addTextLine();
+    TextLine* second = addTextLine();
+    TextLine* tested = c.lastLine ? second : first;
+    TextLine* other = c.lastLine ? first : second;
+    int inked = 0;
+    for (const Recg* box : chosen(c.full, other))
+      if (box->codes[0] == sjis(U"。").front() && inked++ < c.inked) ink(box->x1 + 4, 30, box->x1 + 12, 38);
+    other->x2 = other->chosen->prev->x2;
+    EXPECT_EQ(inklessStops(&image_, &field_), c.full.find(U'。', 11) != std::u32string::npos ? 2 - c.inked : 1);
+    const int end = chosen(U"しています", tested).back()->x2;
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, tested, tested->chosen, kWholePrint), c.expected ? 1 : 0);
+    if (c.expected) EXPECT_EQ(tested->chosen->prev->x1, end + 1 + kPitch / 8);
+  }
+}
+
 // A vertical line of a field on a page 64 wide and 1024 high, beside a
 // full line whose foot is at row 1000.
 class ColumnEndStops : public test::ChosenListTest {
