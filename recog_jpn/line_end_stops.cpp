@@ -77,7 +77,7 @@ namespace {
 // into empty cells tell that its print loses stops without a trace
 // (blurred print whose thin rings a threshold took away), as light print
 // does; whole print keeps its rings.
-constexpr int kInklessStopsShown = 2;
+constexpr int kInklessStopsShown = 1;
 
 // Another line of the field follows `line`. The lines are read in order:
 // the next one holds no boxes yet.

@@ -90,9 +90,9 @@ int inklessStops(const CPICT_INFO* image, const Fld* field);
 // of a pitch after the box); when no ink follows at all and the line
 // closesShort, likewise when the page is light print (`lightPrint`: its
 // strokes broke under a light threshold) and another line of the field
-// follows, or when the field's lines read so far hold two inklessStops
-// (blurred print that lost its thin rings, last line or not). Returns 1 when a stop was put back, 0 when
-// not, -1 when a box cannot be allocated.
+// follows, or when the field's lines read so far hold an inklessStop
+// (blurred print that lost its thin rings, last line or not). Returns 1
+// when a stop was put back, 0 when not, -1 when a box cannot be allocated.
 int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                        bool lightPrint);
 
@@ -103,7 +103,7 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
 // right of the cell below the box; where no ink follows, likewise only on
 // a page of light print (`lightPrint`) when the line ends 1.1 pitches or
 // more above that foot and another line of the field follows, or on any
-// page whose field shows two inklessStops.
+// page whose field shows an inklessStop.
 int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                          bool lightPrint);
 
