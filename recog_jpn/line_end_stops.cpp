@@ -9,6 +9,7 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/ink_bounds.h"
 #include "recog_jpn/lost_stops.h"
+#include "recog_jpn/rule_codes.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -53,10 +54,45 @@ int columnEnd(const Fld* field, const TextLine* line, std::int32_t TextLine::*ed
   return end;
 }
 
+}  // namespace
+
+int inklessStops(const CPICT_INFO* image, const Fld* field) {
+  int count = 0;
+  if (image == nullptr || field == nullptr || field->lines == nullptr) return count;
+  for (const TextLine* l = field->lines->next; l != nullptr && l != field->lines; l = l->next) {
+    if (l->chosen == nullptr) continue;
+    for (const Recg* box = l->chosen->next; box != l->chosen; box = box->next) {
+      Rect ink{};
+      int pixels = 0;
+      if (box->codes[0] == sj::kIdeoStop && !inkBounds(image, Rect{box->x1, box->y1, box->x2, box->y2}, ink, pixels))
+        ++count;
+    }
+  }
+  return count;
+}
+
+namespace {
+
+// The lines of a field read so far that show this many stops put back
+// into empty cells tell that its print loses stops without a trace
+// (blurred print whose thin rings a threshold took away), as light print
+// does; whole print keeps its rings.
+constexpr int kInklessStopsShown = 1;
+
 // Another line of the field follows `line`. The lines are read in order:
 // the next one holds no boxes yet.
 bool followedInField(const Fld* field, const TextLine* line) {
   return line->next != nullptr && line->next != field->lines;
+}
+
+// Whether a line of `field` with no ink after its closing sentence lost a
+// stop there: on a page of light print when another line of the field
+// follows (a heading or a list item may end a field on the same words
+// without one), on any page when the field's lines read so far show
+// kInklessStopsShown stops put back into empty cells.
+bool bareStopShown(const CPICT_INFO* image, const Fld* field, const TextLine* line, bool lightPrint) {
+  if (lightPrint && followedInField(field, line)) return true;
+  return inklessStops(image, field) >= kInklessStopsShown;
 }
 
 // The box of a 。 whose ring is gone, in its place after `last`.
@@ -92,8 +128,11 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
 }
 
 bool lineStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch) {
+  return line != nullptr && field != nullptr && followedInField(field, line) && closesShort(field, line, head, pitch);
+}
+
+bool closesShort(const Fld* field, const TextLine* line, const Recg* head, int pitch) {
   if (field == nullptr || line == nullptr || head == nullptr || pitch <= 0 || field->column > 0) return false;
-  if (!followedInField(field, line)) return false;
   const Recg* last = head->prev;
   if (last == head || !sentenceEndKana(head)) return false;
   const int right = columnEnd(field, line, &TextLine::x2);
@@ -140,7 +179,7 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
     // only a line that stops short before another line of its field shows
     // that one stood there (a heading or a list item may end a field on
     // the same words without one). Whole print that shows none has none.
-    if (!lightPrint || !lineStopGone(field, line, head, pitch)) return 0;
+    if (!closesShort(field, line, head, pitch) || !bareStopShown(image, field, line, lightPrint)) return 0;
     place = bareStopRect(line, last, pitch);
   } else if (!lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
     // Too little ink for a ring, yet in its place: the closing sentence and
@@ -170,7 +209,7 @@ int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLi
   if (!inkBounds(image, region, ink, pixels)) {
     // As after a horizontal line: where no ink follows, only light print
     // with another line of the field after this one shows a stop.
-    if (!lightPrint || !followedInField(field, line)) return 0;
+    if (!bareStopShown(image, field, line, lightPrint)) return 0;
   } else {
     // Only over specks in the stop's place, the right half of the line, at
     // a paragraph's end.

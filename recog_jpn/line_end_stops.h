@@ -5,8 +5,9 @@
 // or a ring that left only a speck or two after the closing sentence of a
 // paragraph, whose last line ends well short of its column. A line with no
 // ink at all after it gets a stop only on a page of light print, where it
-// ends short with another line of its field after it; elsewhere nothing
-// shows that one was printed.
+// ends short with another line of its field after it, or in a field whose
+// other lines already lost stops without a trace (blurred print); elsewhere
+// nothing shows that one was printed.
 //   - lineEndStopInk: whether the ink after a line's last box is such a ring.
 //   - sentenceEndKana: whether a line's last kana close a sentence of prose.
 //   - stopRemnantInk: whether ink after a line's last box is no more than
@@ -16,6 +17,7 @@
 //   - lineStopGone: whether a line with no ink after it that another line
 //     of its field follows ends on such a sentence short of its column:
 //     the stop's cell, empty.
+//   - inklessStops: the stops over no ink a field's lines hold so far.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
 //   - restoreColumnEndStop: the same under the last box of a vertical
 //     paragraph's last line, over such specks only.
@@ -71,17 +73,27 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
 // it opens the next line and this line ends full).
 bool lineStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch);
 
+// The same whether or not another line of the field follows.
+bool closesShort(const Fld* field, const TextLine* line, const Recg* head, int pitch);
+
+// The boxes reading 。 over no ink in the chosen lists of the lines of
+// `field` read so far: stops put back into the empty cells a lost ring
+// left (restoreLostStops and the line-end rules below).
+int inklessStops(const CPICT_INFO* image, const Fld* field);
+
 // When the horizontal chosen list (sentinel `head`) of `line` ends on a kana
 // and the ink right of its last box within one pitch (letterPitch, or the
 // standard width and a quarter for a line too short for one) passes
 // lineEndStopInk, appends a box reading 。 over that ink; when that ink is
 // only stopRemnantInk and paragraphEndStopGone holds, appends one in the
 // stop's place (three tenths of the pitch, on the line's foot, an eighth
-// of a pitch after the box); when no ink follows at all, the page's stops
-// may leave no ink (`lightPrint`: light print, its strokes broken under a
-// light threshold, or a page received with its rows in pairs) and
-// lineStopGone holds, likewise. Returns 1 when a stop was put back, 0 when
-// not, -1 when a box cannot be allocated.
+// of a pitch after the box); when no ink follows at all and the line
+// closesShort, likewise when the page's stops may leave no ink
+// (`lightPrint`: light print, its strokes broken under a light threshold,
+// or a page received with its rows in pairs) and another line of the field
+// follows, or when the field's lines read so far hold an inklessStop
+// (blurred print that lost its thin rings, last line or not). Returns 1
+// when a stop was put back, 0 when not, -1 when a box cannot be allocated.
 int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                        bool lightPrint);
 
@@ -92,7 +104,8 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
 // right of the cell below the box; where no ink follows, likewise only on
 // a page whose stops may leave no ink (`lightPrint`: light print, or a page
 // received with its rows in pairs) when the line ends 1.1 pitches or more
-// above that foot and another line of the field follows.
+// above that foot and another line of the field follows, or on any page
+// whose field shows an inklessStop.
 int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                          bool lightPrint);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "recog_jpn/line_end_stops.h"
@@ -205,6 +206,45 @@ TEST_F(LineEndStops, PageOfPairedRowsLosesAStopWithoutATraceAsLightPrintDoes) {
     ASSERT_EQ(markAndBarPass(&image_, &field_, tested, tested->chosen, tested->chosen->next), 1);
     recogSettings().doubledRows = 0;
     EXPECT_EQ(reading(tested), sjis(doubledRows ? U"しています。" : U"しています")) << doubledRows;
+  }
+}
+
+TEST_F(LineEndStops, StopPutBackOnWholePrintWhoseFieldLostStopsWithoutATrace) {
+  // The tested line and a full line of 20 cells (ending at x 875) whose
+  // 。 boxes stand over no ink unless inked: stops put back into empty
+  // cells, or read from their rings. No ink after the tested line.
+  struct Case {
+    std::u32string full;
+    int inked;  // how many of the full line's stops hold ink
+    bool lastLine;  // the tested line ends the field
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, false, true},
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, true, true},    // a paragraph's last line too
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 1, false, true},  // one empty cell tells it
+      {U"あいうえおかきくけこ。さしすせ。たちつてと", 2, false, false},  // rings read: whole print
+      {U"あいうえおかきくけこさしすせそたちつてと", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    dropLines();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    TextLine* first = line_ = addTextLine();
+    TextLine* second = addTextLine();
+    TextLine* tested = c.lastLine ? second : first;
+    TextLine* other = c.lastLine ? first : second;
+    int inked = 0;
+    for (const Recg* box : chosen(c.full, other))
+      if (box->codes[0] == sjis(U"。").front() && inked++ < c.inked) ink(box->x1 + 4, 30, box->x1 + 12, 38);
+    other->x2 = other->chosen->prev->x2;
+    const auto stops = std::count(c.full.begin(), c.full.end(), U'。');
+    EXPECT_EQ(inklessStops(&image_, &field_), stops - c.inked);
+    const int end = chosen(U"しています", tested).back()->x2;
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, tested, tested->chosen, kWholePrint), c.expected ? 1 : 0);
+    if (c.expected) {
+      EXPECT_EQ(tested->chosen->prev->x1, end + 1 + kPitch / 8);
+    }
   }
 }
 
