@@ -8,6 +8,7 @@
 #include "records/records.h"
 #include "platform/brennick/common_state.h"
 #include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 
 namespace quvel::kestrun {
@@ -36,9 +37,20 @@ bool joinNeighbour(Recg* keep, Recg* drop, std::uint16_t code) {
   return true;
 }
 
+constexpr std::uint16_t kIdeoComma = 0x8141;  // 、
+
 // What the short right stroke of い reads as.
 bool iStrokeCode(std::uint16_t c) {
-  return c == 0x8152 || c == 0x8141 || c == 0x98A4 || c == 0x8153;  // ヽ 、 丶 ヾ
+  return c == 0x8152 || c == kIdeoComma || c == 0x98A4 || c == 0x8153;  // ヽ 、 丶 ヾ
+}
+
+// Whether `left` can be い's left stroke before `stroke`: read し or も, or,
+// in swollen print, a Latin letter (V, r, h, y) before a stroke that reads
+// no comma. No text puts ヽ or 丶 after a Latin letter, while a comma after
+// one is common.
+bool iLeftCode(std::uint16_t left, std::uint16_t stroke) {
+  if (left == kHiraShi || left == kHiraMo) return true;
+  return stroke != kIdeoComma && isLatinCode(left);
 }
 
 }  // namespace
@@ -73,7 +85,7 @@ bool iPairJoins(const NiPairShape& s) {
 bool joinCutI(const TextLine* line, Recg* head, Recg*& box) {
   if (rcg__.direction != 0 || line == nullptr || !iStrokeCode(box->codes[0])) return false;
   Recg* left = box->prev;
-  if (left == nullptr || left == head || (left->codes[0] != kHiraShi && left->codes[0] != kHiraMo)) return false;
+  if (left == nullptr || left == head || !iLeftCode(left->codes[0], box->codes[0])) return false;
   if (!iPairJoins(pairShape(line, left, box)) || !joinNeighbour(left, box, kHiraI)) return false;
   box = left;
   return true;

@@ -60,7 +60,8 @@ inline constexpr double kIWide = 1.2;
 bool iPairJoins(const NiPairShape& s);
 
 // Whether `box` (read ヽ, 、, 丶 or ヾ) and the box before it (read し or
-// も) in the chosen list `head` of a horizontal line pass iPairJoins. When
+// も, or a Latin letter when `box` reads no 、) in the chosen list `head` of
+// a horizontal line pass iPairJoins. When
 // they do, the box before reads い (its other candidates kept behind) and
 // holds both rectangles; `box` is unlinked and freed and updated to the
 // joined box.

@@ -447,6 +447,10 @@ TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
       {U"あしヽす", 66, 6, 80, 24, 0, U"あいす"},
       {U"あし、す", 68, 4, 80, 20, 0, U"あいす"},   // the stroke read as a comma
       {U"あもヽす", 66, 6, 80, 24, 0, U"あいす"},   // し with a speck read も
+      {U"あＶヽす", 66, 6, 80, 24, 0, U"あいす"},   // swollen し read as a Latin letter
+      {U"あｈ丶す", 66, 6, 80, 24, 0, U"あいす"},
+      {U"あｒ、す", 68, 4, 80, 20, 0, U"あｒ、す"},  // a comma after a letter stays
+      {U"あＶヽす", 68, 6, 96, 24, 0, U"あＶヽす"},  // together wider than a letter
       {U"あし、す", 68, 28, 78, 38, 0, U"あし、す"},  // a comma sits low
       {U"あしヽす", 66, 6, 80, 36, 0, U"あしヽす"},  // as low as the し
       {U"あしヽす", 74, 6, 88, 24, 0, U"あしヽす"},  // too far apart
