@@ -15,12 +15,14 @@ struct TextLine;
 
 namespace quvel::kestrun {
 
-// Rectangles (inclusive pixel corners) of a bar and the box after it, and
-// the line's standard size.
+// Rectangles (inclusive pixel corners) of a bar and the box after it, the
+// line's standard size (the smaller of its standard width and height) and
+// its standard pitch along the line.
 struct NiPairShape {
   int barX1, barY1, barX2, barY2;
   int restX1, restY1, restX2, restY2;
   int standard;
+  int pitch = 0;
 };
 
 // Shares of the standard size that the test uses.
@@ -49,7 +51,10 @@ bool joinCutNi(const TextLine* line, Recg* head, Recg* box);
 // Shares of the standard size for い: the right stroke's top at most
 // kIStrokeTop below the left part's (a comma after し sits in the lower
 // half), its foot at least kIStrokeFoot above the left part's, the gap
-// from -kIStrokeGap to kIStrokeGap and the two together at most kIWide wide.
+// from -kIStrokeGap to kIStrokeGap and the two together at most kIWide
+// wide, measured against the line's pitch when that is larger: swollen
+// print on a line of wide letters (its standard height well below its
+// width) makes い wider than kIWide of the smaller size.
 inline constexpr double kIStrokeTop = 0.25;
 inline constexpr double kIStrokeFoot = 0.08;
 inline constexpr double kIStrokeGap = 0.15;
