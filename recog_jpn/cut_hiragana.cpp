@@ -77,9 +77,11 @@ bool iPairJoins(const NiPairShape& s) {
   const double standard = s.standard;
   if (standard <= 0) return false;
   if (s.restY1 - s.barY1 > kIStrokeTop * standard || s.barY2 - s.restY2 < kIStrokeFoot * standard) return false;
+  // Along the line the pitch bounds the pair when it is larger.
+  const double along = std::max(standard, static_cast<double>(s.pitch));
   const int gap = s.restX1 - s.barX2 - 1;
-  if (gap < -kIStrokeGap * standard || gap > kIStrokeGap * standard) return false;
-  return s.restX2 - s.barX1 + 1 <= kIWide * std::max(standard, static_cast<double>(s.pitch));
+  if (gap < -kIStrokeGap * along || gap > kIStrokeGap * along) return false;
+  return s.restX2 - s.barX1 + 1 <= kIWide * along;
 }
 
 bool joinCutI(const TextLine* line, Recg* head, Recg*& box) {

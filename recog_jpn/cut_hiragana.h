@@ -52,9 +52,10 @@ bool joinCutNi(const TextLine* line, Recg* head, Recg* box);
 // kIStrokeTop below the left part's (a comma after し sits in the lower
 // half), its foot at least kIStrokeFoot above the left part's, the gap
 // from -kIStrokeGap to kIStrokeGap and the two together at most kIWide
-// wide, measured against the line's pitch when that is larger: swollen
-// print on a line of wide letters (its standard height well below its
-// width) makes い wider than kIWide of the smaller size.
+// wide. The gap and the width are measured against the line's pitch when
+// that is larger: swollen print on a line of wide letters (its standard
+// height well below its width) spreads い wider than the smaller size
+// allows.
 inline constexpr double kIStrokeTop = 0.25;
 inline constexpr double kIStrokeFoot = 0.08;
 inline constexpr double kIStrokeGap = 0.15;

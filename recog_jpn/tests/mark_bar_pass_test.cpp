@@ -457,7 +457,9 @@ TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
       {U"あしヽす", 74, 6, 88, 24, 0, U"あしヽす"},  // too far apart
       {U"あしヽす", 68, 6, 96, 24, 0, U"あしヽす"},  // together wider than a letter
       {U"あしヽす", 68, 6, 86, 24, 0, U"あいす", 30, 50},  // a wide line: its pitch bounds the width
+      {U"あしヽす", 73, 6, 86, 24, 0, U"あいす", 30, 50},  // and the gap
       {U"あしヽす", 68, 6, 86, 24, 0, U"あしヽす", 30},    // without a pitch its height does
+      {U"あしヽす", 73, 6, 86, 24, 0, U"あしヽす", 30},
       {U"あさヽす", 66, 6, 80, 24, 0, U"あさヽす"},  // not read し
       {U"あしヽす", 66, 6, 80, 24, 1, U"あしヽす"},  // vertical lines are cut across
   };
