@@ -23,7 +23,7 @@ constexpr std::uint16_t kHiraMo = 0x82E0;  // も: し with a speck of the strok
 
 NiPairShape pairShape(const TextLine* line, const Recg* left, const Recg* right) {
   return {left->x1, left->y1, left->x2, left->y2, right->x1, right->y1, right->x2, right->y2,
-          std::min(line->stdWidth, line->stdHeight), line->stdPitch};
+          std::min(line->stdWidth, line->stdHeight), std::max({line->stdWidth, line->stdHeight, line->stdPitch})};
 }
 
 // Takes `drop` (a neighbour of `keep` in the list) into `keep`, which reads
@@ -77,8 +77,7 @@ bool iPairJoins(const NiPairShape& s) {
   const double standard = s.standard;
   if (standard <= 0) return false;
   if (s.restY1 - s.barY1 > kIStrokeTop * standard || s.barY2 - s.restY2 < kIStrokeFoot * standard) return false;
-  // Along the line the pitch bounds the pair when it is larger.
-  const double along = std::max(standard, static_cast<double>(s.pitch));
+  const double along = std::max(standard, static_cast<double>(s.along));
   const int gap = s.restX1 - s.barX2 - 1;
   if (gap < -kIStrokeGap * along || gap > kIStrokeGap * along) return false;
   return s.restX2 - s.barX1 + 1 <= kIWide * along;

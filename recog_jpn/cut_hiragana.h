@@ -17,12 +17,12 @@ namespace quvel::kestrun {
 
 // Rectangles (inclusive pixel corners) of a bar and the box after it, the
 // line's standard size (the smaller of its standard width and height) and
-// its standard pitch along the line.
+// the largest of its standard width, height and pitch.
 struct NiPairShape {
   int barX1, barY1, barX2, barY2;
   int restX1, restY1, restX2, restY2;
   int standard;
-  int pitch = 0;
+  int along = 0;
 };
 
 // Shares of the standard size that the test uses.
@@ -52,10 +52,10 @@ bool joinCutNi(const TextLine* line, Recg* head, Recg* box);
 // kIStrokeTop below the left part's (a comma after し sits in the lower
 // half), its foot at least kIStrokeFoot above the left part's, the gap
 // from -kIStrokeGap to kIStrokeGap and the two together at most kIWide
-// wide. The gap and the width are measured against the line's pitch when
-// that is larger: swollen print on a line of wide letters (its standard
-// height well below its width) spreads い wider than the smaller size
-// allows.
+// wide. The gap and the width are measured against the larger size
+// (`along`): swollen print on a line of wide letters (its standard height
+// well below its width) spreads い wider than the smaller size allows, and
+// a line whose standard width came out narrow holds い as wide as high.
 inline constexpr double kIStrokeTop = 0.25;
 inline constexpr double kIStrokeFoot = 0.08;
 inline constexpr double kIStrokeGap = 0.15;
