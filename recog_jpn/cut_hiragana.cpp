@@ -23,7 +23,7 @@ constexpr std::uint16_t kHiraMo = 0x82E0;  // も: し with a speck of the strok
 
 NiPairShape pairShape(const TextLine* line, const Recg* left, const Recg* right) {
   return {left->x1, left->y1, left->x2, left->y2, right->x1, right->y1, right->x2, right->y2,
-          std::min(line->stdWidth, line->stdHeight)};
+          std::min(line->stdWidth, line->stdHeight), std::max({line->stdWidth, line->stdHeight, line->stdPitch})};
 }
 
 // Takes `drop` (a neighbour of `keep` in the list) into `keep`, which reads
@@ -77,9 +77,10 @@ bool iPairJoins(const NiPairShape& s) {
   const double standard = s.standard;
   if (standard <= 0) return false;
   if (s.restY1 - s.barY1 > kIStrokeTop * standard || s.barY2 - s.restY2 < kIStrokeFoot * standard) return false;
+  const double along = std::max(standard, static_cast<double>(s.along));
   const int gap = s.restX1 - s.barX2 - 1;
-  if (gap < -kIStrokeGap * standard || gap > kIStrokeGap * standard) return false;
-  return s.restX2 - s.barX1 + 1 <= kIWide * standard;
+  if (gap < -kIStrokeGap * along || gap > kIStrokeGap * along) return false;
+  return s.restX2 - s.barX1 + 1 <= kIWide * along;
 }
 
 bool joinCutI(const TextLine* line, Recg* head, Recg*& box) {

@@ -15,12 +15,14 @@ struct TextLine;
 
 namespace quvel::kestrun {
 
-// Rectangles (inclusive pixel corners) of a bar and the box after it, and
-// the line's standard size.
+// Rectangles (inclusive pixel corners) of a bar and the box after it, the
+// line's standard size (the smaller of its standard width and height) and
+// the largest of its standard width, height and pitch.
 struct NiPairShape {
   int barX1, barY1, barX2, barY2;
   int restX1, restY1, restX2, restY2;
   int standard;
+  int along = 0;
 };
 
 // Shares of the standard size that the test uses.
@@ -49,7 +51,11 @@ bool joinCutNi(const TextLine* line, Recg* head, Recg* box);
 // Shares of the standard size for い: the right stroke's top at most
 // kIStrokeTop below the left part's (a comma after し sits in the lower
 // half), its foot at least kIStrokeFoot above the left part's, the gap
-// from -kIStrokeGap to kIStrokeGap and the two together at most kIWide wide.
+// from -kIStrokeGap to kIStrokeGap and the two together at most kIWide
+// wide. The gap and the width are measured against the larger size
+// (`along`): swollen print on a line of wide letters (its standard height
+// well below its width) spreads い wider than the smaller size allows, and
+// a line whose standard width came out narrow holds い as wide as high.
 inline constexpr double kIStrokeTop = 0.25;
 inline constexpr double kIStrokeFoot = 0.08;
 inline constexpr double kIStrokeGap = 0.15;

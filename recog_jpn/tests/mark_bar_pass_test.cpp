@@ -436,12 +436,13 @@ TEST_F(MarkAndBarPass, BarAndKoCutFromNiJoinAgain) {
 TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
   // Standard size 40. The left part stands at x 44..66, rows 4..38; the
   // right stroke as the case places it; the line is horizontal unless it
-  // says 1.
+  // says 1, its standard width, height and pitch as the case gives them.
   struct Case {
     std::u32string text;
     int x1, y1, x2, y2;  // the right stroke's box
     int direction;
     std::u32string expected;
+    int width = 40, height = 40, pitch = 0;
   };
   const Case cases[] = {
       {U"あしヽす", 66, 6, 80, 24, 0, U"あいす"},
@@ -455,6 +456,11 @@ TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
       {U"あしヽす", 66, 6, 80, 36, 0, U"あしヽす"},  // as low as the し
       {U"あしヽす", 74, 6, 88, 24, 0, U"あしヽす"},  // too far apart
       {U"あしヽす", 68, 6, 96, 24, 0, U"あしヽす"},  // together wider than a letter
+      {U"あしヽす", 68, 6, 86, 24, 0, U"あいす", 40, 30, 50},  // a wide line: its pitch bounds the width
+      {U"あしヽす", 73, 6, 86, 24, 0, U"あいす", 40, 30, 50},  // and the gap
+      {U"あしヽす", 68, 6, 86, 24, 0, U"あしヽす", 30, 30},    // without a larger size the smaller does
+      {U"あしヽす", 73, 6, 86, 24, 0, U"あしヽす", 30, 30},
+      {U"あしヽす", 68, 6, 86, 24, 0, U"あいす", 30, 40, 31},  // a narrow line: its height does
       {U"あさヽす", 66, 6, 80, 24, 0, U"あさヽす"},  // not read し
       {U"あしヽす", 66, 6, 80, 24, 1, U"あしヽす"},  // vertical lines are cut across
   };
@@ -463,6 +469,8 @@ TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
     std::vector<Recg*> boxes = chosen(c.text);
     place(boxes[1], 44, 4, 66, 38);
     place(boxes[2], c.x1, c.y1, c.x2, c.y2);
+    line_->stdWidth = static_cast<std::int16_t>(c.width), line_->stdHeight = static_cast<std::int16_t>(c.height);
+    line_->stdPitch = static_cast<std::int16_t>(c.pitch);
     rcg__.direction = c.direction;
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
