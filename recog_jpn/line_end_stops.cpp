@@ -71,10 +71,19 @@ int inklessStops(const CPICT_INFO* image, const Fld* field) {
   return count;
 }
 
+int pageInklessStops(const CPICT_INFO* image, const Fld* field) {
+  if (field == nullptr) return 0;
+  int count = inklessStops(image, field);
+  // The page's fields form a ring through the list's head, which holds no
+  // lines; a field standing alone links to nothing.
+  for (const Fld* f = field->next; f != nullptr && f != field; f = f->next) count += inklessStops(image, f);
+  return count;
+}
+
 namespace {
 
-// The lines of a field read so far that show this many stops put back
-// into empty cells tell that its print loses stops without a trace
+// The lines of a page's fields read so far that show this many stops put
+// back into empty cells tell that its print loses stops without a trace
 // (blurred print whose thin rings a threshold took away), as light print
 // does; whole print keeps its rings.
 constexpr int kInklessStopsShown = 1;
@@ -88,11 +97,12 @@ bool followedInField(const Fld* field, const TextLine* line) {
 // Whether a line of `field` with no ink after its closing sentence lost a
 // stop there: on a page of light print when another line of the field
 // follows (a heading or a list item may end a field on the same words
-// without one), on any page when the field's lines read so far show
-// kInklessStopsShown stops put back into empty cells.
+// without one), on any page when the lines of the page's fields read so
+// far show kInklessStopsShown stops put back into empty cells (so that a
+// field's first lines and a short paragraph's get theirs too).
 bool bareStopShown(const CPICT_INFO* image, const Fld* field, const TextLine* line, bool lightPrint) {
   if (lightPrint && followedInField(field, line)) return true;
-  return inklessStops(image, field) >= kInklessStopsShown;
+  return pageInklessStops(image, field) >= kInklessStopsShown;
 }
 
 // The box of a 。 whose ring is gone, in its place after `last`.

@@ -17,7 +17,8 @@
 //   - lineStopGone: whether a line with no ink after it that another line
 //     of its field follows ends on such a sentence short of its column:
 //     the stop's cell, empty.
-//   - inklessStops: the stops over no ink a field's lines hold so far.
+//   - inklessStops: the stops over no ink a field's lines hold so far;
+//     pageInklessStops: those of the page's fields read so far.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
 //   - restoreColumnEndStop: the same under the last box of a vertical
 //     paragraph's last line, over such specks only.
@@ -81,6 +82,10 @@ bool closesShort(const Fld* field, const TextLine* line, const Recg* head, int p
 // left (restoreLostStops and the line-end rules below).
 int inklessStops(const CPICT_INFO* image, const Fld* field);
 
+// The same over `field` and the fields linked with it: the page's fields
+// (or a table's cells), of which only those read so far hold chosen lists.
+int pageInklessStops(const CPICT_INFO* image, const Fld* field);
+
 // When the horizontal chosen list (sentinel `head`) of `line` ends on a kana
 // and the ink right of its last box within one pitch (letterPitch, or the
 // standard width and a quarter for a line too short for one) passes
@@ -91,7 +96,7 @@ int inklessStops(const CPICT_INFO* image, const Fld* field);
 // closesShort, likewise when the page's stops may leave no ink
 // (`lightPrint`: light print, its strokes broken under a light threshold,
 // or a page received with its rows in pairs) and another line of the field
-// follows, or when the field's lines read so far hold an inklessStop
+// follows, or when the page's fields read so far hold an inklessStop
 // (blurred print that lost its thin rings, last line or not). Returns 1
 // when a stop was put back, 0 when not, -1 when a box cannot be allocated.
 int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
@@ -105,7 +110,7 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
 // a page whose stops may leave no ink (`lightPrint`: light print, or a page
 // received with its rows in pairs) when the line ends 1.1 pitches or more
 // above that foot and another line of the field follows, or on any page
-// whose field shows an inklessStop.
+// whose fields read so far show an inklessStop.
 int restoreColumnEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head,
                          bool lightPrint);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "recog_jpn/line_end_stops.h"
 #include "recog_jpn/mark_bar_pass.h"
@@ -209,42 +210,67 @@ TEST_F(LineEndStops, PageOfPairedRowsLosesAStopWithoutATraceAsLightPrintDoes) {
   }
 }
 
-TEST_F(LineEndStops, StopPutBackOnWholePrintWhoseFieldLostStopsWithoutATrace) {
+TEST_F(LineEndStops, StopPutBackOnWholePrintWhosePageLostStopsWithoutATrace) {
   // The tested line and a full line of 20 cells (ending at x 875) whose
   // 。 boxes stand over no ink unless inked: stops put back into empty
-  // cells, or read from their rings. No ink after the tested line.
+  // cells, or read from their rings. The full line is the field's other
+  // line, or a line of a field read before it on the page (then the
+  // tested field's other line is as full, without stops). No ink after
+  // the tested line.
   struct Case {
     std::u32string full;
     int inked;  // how many of the full line's stops hold ink
     bool lastLine;  // the tested line ends the field
+    bool earlierField;  // the full line is in a field read before
     bool expected;
   };
+  const std::u32string stops = U"あいうえおかきくけこ。さしすせ。たちつてと";
   const Case cases[] = {
-      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, false, true},
-      {U"あいうえおかきくけこ。さしすせ。たちつてと", 0, true, true},    // a paragraph's last line too
-      {U"あいうえおかきくけこ。さしすせ。たちつてと", 1, false, true},  // one empty cell tells it
-      {U"あいうえおかきくけこ。さしすせ。たちつてと", 2, false, false},  // rings read: whole print
-      {U"あいうえおかきくけこさしすせそたちつてと", 0, true, false},
+      {stops, 0, false, false, true},
+      {stops, 0, true, false, true},    // a paragraph's last line too
+      {stops, 1, false, false, true},   // one empty cell tells it
+      {stops, 2, false, false, false},  // rings read: whole print
+      {U"あいうえおかきくけこさしすせそたちつてと", 0, true, false, false},
+      {stops, 0, false, true, true},    // a field's first line
+      {stops, 0, true, true, true},     // a short paragraph's last line
+      {stops, 2, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
     dropLines();
     std::fill(pixels_.begin(), pixels_.end(), 0);
+    // The page's field list: a ring through its head.
+    Fld list{}, before{};
+    list.next = &before, before.next = &field_, field_.next = &list;
+    list.prev = &field_, field_.prev = &before, before.prev = &list;
     TextLine* first = line_ = addTextLine();
     TextLine* second = addTextLine();
     TextLine* tested = c.lastLine ? second : first;
     TextLine* other = c.lastLine ? first : second;
+    TextLine* full = other;
+    if (c.earlierField) {
+      other->x2 = chosen(U"あいうえおかきくけこさしすせそたちつてと", other).back()->x2;
+      std::swap(field_.lines, before.lines);
+      full = addTextLine();
+      std::swap(field_.lines, before.lines);
+    }
     int inked = 0;
-    for (const Recg* box : chosen(c.full, other))
+    for (const Recg* box : chosen(c.full, full))
       if (box->codes[0] == sjis(U"。").front() && inked++ < c.inked) ink(box->x1 + 4, 30, box->x1 + 12, 38);
-    other->x2 = other->chosen->prev->x2;
-    const auto stops = std::count(c.full.begin(), c.full.end(), U'。');
-    EXPECT_EQ(inklessStops(&image_, &field_), stops - c.inked);
+    full->x2 = full->chosen->prev->x2;
+    const auto count = std::count(c.full.begin(), c.full.end(), U'。') - c.inked;
+    EXPECT_EQ(inklessStops(&image_, &field_), c.earlierField ? 0 : count);
+    EXPECT_EQ(pageInklessStops(&image_, &field_), count);
     const int end = chosen(U"しています", tested).back()->x2;
     EXPECT_EQ(restoreLineEndStop(&image_, &field_, tested, tested->chosen, kWholePrint), c.expected ? 1 : 0);
     if (c.expected) {
       EXPECT_EQ(tested->chosen->prev->x1, end + 1 + kPitch / 8);
     }
+    if (before.lines != nullptr) {
+      for (TextLine* l = before.lines->next; l != before.lines; l = l->next) (void)rrpDpclr(l);
+      freeTextLineList(&before.lines);
+    }
+    field_.next = field_.prev = nullptr;
   }
 }
 
