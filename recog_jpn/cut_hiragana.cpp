@@ -10,6 +10,7 @@
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/rule_codes.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -37,11 +38,9 @@ bool joinNeighbour(Recg* keep, Recg* drop, std::uint16_t code) {
   return true;
 }
 
-constexpr std::uint16_t kIdeoComma = 0x8141;  // 、
-
 // What the short right stroke of い reads as.
 bool iStrokeCode(std::uint16_t c) {
-  return c == 0x8152 || c == kIdeoComma || c == 0x98A4 || c == 0x8153;  // ヽ 、 丶 ヾ
+  return c == 0x8152 || c == sj::kIdeoComma || c == 0x98A4 || c == 0x8153;  // ヽ 、 丶 ヾ
 }
 
 // Whether `left` can be い's left stroke before `stroke`: read し or も, or,
@@ -50,7 +49,7 @@ bool iStrokeCode(std::uint16_t c) {
 // one is common.
 bool iLeftCode(std::uint16_t left, std::uint16_t stroke) {
   if (left == kHiraShi || left == kHiraMo) return true;
-  return stroke != kIdeoComma && isLatinCode(left);
+  return stroke != sj::kIdeoComma && isLatinCode(left);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/brennick/candidates.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
+#include "recog_jpn/rule_codes.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -144,7 +145,6 @@ namespace {
 
 // The corners the bracket 「 reads: ┌ and ┏.
 bool isBracketCorner(std::uint16_t code) { return code == 0x84A1 || code == 0x84AC; }
-constexpr std::uint16_t kCodeCornerBracket = 0x8175;  // 「
 // A bar misread as a box-drawing line spans at least this share of the
 // line's standard width.
 constexpr float kLeastBoxBarWidth = 0.5f;
@@ -163,7 +163,7 @@ std::uint16_t letterOfBoxDrawing(const Recg* b, const Recg* head, std::int32_t s
   // The ［ of a footnote mark before its digits reads ┌ too.
   if (isBracketCorner(b->codes[0])) {
     const Recg* n = b->next;
-    return n != nullptr && n != head && isLatinOrDigit(n->codes[0]) ? 0 : kCodeCornerBracket;
+    return n != nullptr && n != head && isLatinOrDigit(n->codes[0]) ? 0 : sj::kOpenCorner;
   }
   // Small kana are short and wide too (ュ ョ read ┘ ┗): a box with one
   // among its candidates is left to the text corrector.
