@@ -58,6 +58,9 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
   // in from its right side, joined to the page around it.
   const CellRect photo{10, 10, 109, 49};
   const CellRect brightPart{60, 20, 109, 35};
+  // A screened photograph's dark tone: black with white specks of 2 x 2
+  // pixels every 5 (84 % black, every cell dense), no letter strokes.
+  const CellRect screened{10, 10, 69, 29};
   const Case cases[] = {
       // 40 x 40 mm at 200 dpi: fewer than 50 cells both ways.
       {"small page", 39, 39, 200, [](int x, int y) { return x >= 40 && x < 280 && y >= 40 && y < 200; }},
@@ -66,6 +69,8 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
       {"ring", 100, 60, 200, [&](int x, int y) { return frame.contains(x, y) && !hole.contains(x, y); }},
       {"photograph", 120, 60, 200,
        [&](int x, int y) { return photo.contains(x, y) && !brightPart.contains(x, y) && !onGlyph(x + 3, y + 5); }},
+      {"screened photograph", 80, 40, 200,
+       [&](int x, int y) { return screened.contains(x, y) && !(x % 5 < 2 && y % 5 < 2); }},
   };
   for (const Case& c : cases) {
     Pict p;
