@@ -30,11 +30,13 @@ constexpr std::int32_t kEdgeBandCells = 2;
 constexpr double kOpenInsideShare = 0.1;
 // A screened (halftone) photograph's dark tones are black with a regular
 // grid of white specks, none wider or higher than about 0.6 mm; the letters
-// of white text are strokes longer than that. A dark block more than half
-// of whose light lies in such specks (4-connected light components) is a
-// photograph and stays.
+// of white text are strokes longer than that. A dark block more than three
+// quarters of whose light lies in such specks (4-connected light
+// components) is a photograph and stays; the letters of a block of white
+// text keep more than a quarter of its light even where the scan left it
+// full of pinholes.
 constexpr double kSpeckMillimetres = 0.6;
-constexpr double kScreenedSpeckShare = 0.5;
+constexpr double kScreenedSpeckShare = 0.75;
 
 // Cell marks of the final grid.
 enum : std::int32_t { kCellKeep = 0, kCellInvert = 1, kCellClear = 2 };

@@ -108,6 +108,28 @@ TEST(ReverseVideo, PagesWithoutADarkBlock) {
   }
 }
 
+TEST(ReverseVideo, BlockFullOfPinholesIsStillInverted) {
+  // Single-pixel pinholes every third pixel hold more of the block's light
+  // than its letters do (about two thirds), but the letters keep enough of
+  // it for white text: no screened photograph.
+  const CellRect block{10, 10, 69, 29};
+  const CellRect text{13, 13, 66, 26};
+  const auto pinhole = [](int x, int y) { return x % 3 == 1 && y % 3 == 1; };
+  Pict p;
+  page(p, 80, 40, [&](int x, int y) {
+    return block.contains(x, y) && !(text.contains(x, y) && onGlyph(x, y)) && !pinhole(x, y);
+  });
+  ASSERT_EQ(correctReverseVideo(p.get()), kReverseVideoDone);
+  // Inverted inside: the letters black, the block between them white.
+  int wrong = 0;
+  for (int y = 15 * kCell; y < 25 * kCell; ++y) {
+    for (int x = 15 * kCell; x < 65 * kCell; ++x) {
+      if (!pinhole(x, y) && (imgtest::pixel(*p.get(), x, y) != 0) != onGlyph(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(ReverseVideo, BlockWithALargeLightPanelInsideIsStillInverted) {
   // The panel is one large light region strictly inside the block, not
   // light of the page reaching in: the white text beside it is inverted.
