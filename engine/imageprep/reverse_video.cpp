@@ -28,15 +28,29 @@ constexpr double kSolidShare = 0.7;
 // corners.
 constexpr std::int32_t kEdgeBandCells = 2;
 constexpr double kOpenInsideShare = 0.1;
+// A screened (halftone) photograph's dark tones are black with a regular
+// grid of white specks, none wider or higher than about 0.6 mm; the letters
+// of white text are strokes longer than that. A dark block more than three
+// quarters of whose light lies in such specks (4-connected light
+// components) is a photograph and stays; the letters of a block of white
+// text keep more than a quarter of its light even where the scan left it
+// full of pinholes.
+constexpr double kSpeckMillimetres = 0.6;
+constexpr double kScreenedSpeckShare = 0.75;
 
 // Cell marks of the final grid.
 enum : std::int32_t { kCellKeep = 0, kCellInvert = 1, kCellClear = 2 };
 
-std::int32_t cellSide(const CPICT_INFO& image) {
+int pageDpi(const CPICT_INFO& image) {
   int dpi = image.xResolution;
   if (dpi < 1) dpi = image.workResolution;
-  if (dpi < 1) dpi = 200;
-  return std::max(1, std::int32_t(dpi * 8 / 200.0 + 0.5));
+  return dpi < 1 ? 200 : dpi;
+}
+
+std::int32_t cellSide(const CPICT_INFO& image) { return std::max(1, std::int32_t(pageDpi(image) * 8 / 200.0 + 0.5)); }
+
+std::int32_t speckSide(const CPICT_INFO& image) {
+  return std::max(1, std::int32_t(kSpeckMillimetres * pageDpi(image) / 25.4));
 }
 
 // Whether a block of w x h cells is too small to be a reverse-video block.
@@ -242,6 +256,105 @@ void markOpenBlocks(const CellGrids& g, GridRegion* dark) {
   }
 }
 
+// The light pixels of a box of the page and those of them in specks.
+struct LightSpecks {
+  std::int64_t light = 0;
+  std::int64_t inSpecks = 0;
+};
+
+// Grows the light component of the box that starts at pixel `start` (an
+// index into the box) breadth first. It is given up as no speck once it
+// would outgrow `side` either way or meets a component given up before; all
+// it took is then marked given up, which the rest of it will meet in turn.
+// seen: 0 not yet, 1 in a speck, 2 given up, 3 being grown. Returns the
+// speck's pixel count, 0 when given up.
+class SpeckGrower {
+ public:
+  SpeckGrower(const CPICT_INFO& image, const quvel::Rect& box, std::int32_t side, std::uint8_t* seen,
+              std::int32_t* queue)
+      : image_(image), box_(box), width_(box.x2 - box.x1 + 1), side_(side), seen_(seen), queue_(queue) {}
+
+  std::int64_t grow(std::int32_t start) {
+    count_ = 0;
+    x1_ = x2_ = start % width_;
+    y1_ = y2_ = start / width_;
+    take(start);
+    bool givenUp = false;
+    for (std::int32_t head = 0; head < count_ && !givenUp; ++head) {
+      const std::int32_t q = queue_[head], x = q % width_, y = q / width_;
+      givenUp = (x > 0 && !reach(q - 1, x - 1, y)) || (x + 1 < width_ && !reach(q + 1, x + 1, y)) ||
+                (y > 0 && !reach(q - width_, x, y - 1)) ||
+                (y + 1 < box_.y2 - box_.y1 + 1 && !reach(q + width_, x, y + 1));
+    }
+    for (std::int32_t i = 0; i < count_; ++i) seen_[queue_[i]] = givenUp ? 2 : 1;
+    return givenUp ? 0 : count_;
+  }
+
+ private:
+  bool light(std::int32_t x, std::int32_t y) const { return !quvel::bitPixel(bitRow(image_, box_.y1 + y), box_.x1 + x); }
+
+  void take(std::int32_t q) {
+    seen_[q] = 3;
+    queue_[count_++] = q;
+  }
+
+  // Takes the neighbour at (x, y) when light and new; false to give up.
+  bool reach(std::int32_t q, std::int32_t x, std::int32_t y) {
+    if (seen_[q] == 2) return false;
+    if (seen_[q] != 0 || !light(x, y)) return true;
+    x1_ = std::min(x1_, x), x2_ = std::max(x2_, x), y1_ = std::min(y1_, y), y2_ = std::max(y2_, y);
+    if (x2_ - x1_ + 1 > side_ || y2_ - y1_ + 1 > side_) return false;
+    take(q);
+    return true;
+  }
+
+  const CPICT_INFO& image_;
+  quvel::Rect box_;
+  std::int32_t width_, side_;
+  std::uint8_t* seen_;
+  std::int32_t* queue_;
+  std::int32_t count_ = 0;
+  std::int32_t x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// Counts the light pixels of `box` (page pixels, inside the page) and those
+// in specks no wider or higher than `side`. false when out of memory.
+bool countLightSpecks(const CPICT_INFO& image, const quvel::Rect& box, std::int32_t side, LightSpecks& count) {
+  const std::int32_t w = box.x2 - box.x1 + 1, h = box.y2 - box.y1 + 1;
+  quvel::alloc::AllocArray<std::uint8_t> seen;
+  quvel::alloc::AllocArray<std::int32_t> queue;
+  // A speck fits a side x side square: the queue never holds more.
+  if (!seen.allocate(std::size_t(w) * std::size_t(h)) || !queue.allocate(std::size_t(side) * std::size_t(side))) {
+    return false;
+  }
+  SpeckGrower grower(image, box, side, seen.data(), queue.data());
+  for (std::int32_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = bitRow(image, box.y1 + y);
+    for (std::int32_t x = 0; x < w; ++x) {
+      if (quvel::bitPixel(row, box.x1 + x)) continue;
+      ++count.light;
+      const std::int32_t q = y * w + x;
+      if (seen[std::size_t(q)] == 0) count.inSpecks += grower.grow(q);
+    }
+  }
+  return true;
+}
+
+// Marks deleted the dark blocks whose light lies mostly in specks: screened
+// photographs. false when out of memory.
+bool markScreenedBlocks(const CPICT_INFO& image, std::int32_t k, GridRegion* dark) {
+  const std::int32_t side = speckSide(image);
+  for (GridRegion* d = dark; d != nullptr; d = d->next) {
+    if (d->deleted != 0) continue;
+    const quvel::Rect box{d->firstColumn * k, d->firstRow * k, std::min((d->lastColumn + 1) * k, image.width) - 1,
+                          std::min((d->lastRow + 1) * k, image.height) - 1};
+    LightSpecks count;
+    if (!countLightSpecks(image, box, side, count)) return false;
+    if (double(count.inSpecks) > kScreenedSpeckShare * double(count.light)) d->deleted = 1;
+  }
+  return true;
+}
+
 // Whether any cell of the (2r + 1)-square around (j, i), clipped to the
 // padded grid, satisfies pred.
 template <class Pred>
@@ -398,6 +511,7 @@ int correctReverseVideo(CPICT_INFO* image) {
   }
   setCellsOfDeleted(g, 1);
   markOpenBlocks(g, dark);
+  if (!markScreenedBlocks(*image, k, dark)) return fail();
   removeRegionsIf(light, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted == 0; });
 
   clearHollowBlocks(g, dark, light);

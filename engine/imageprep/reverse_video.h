@@ -6,7 +6,8 @@
 // text on white) and a thin band along their edges is cleared to white, so
 // that no black frame stays around the inverted text. A dark area into which
 // the light of the page around it reaches deep (a dark photograph with
-// bright parts) is no such block and stays.
+// bright parts) is no such block and stays, nor is one whose light lies
+// mostly in specks under 0.6 mm (the dark tones of a screened photograph).
 
 #include <cstdint>
 

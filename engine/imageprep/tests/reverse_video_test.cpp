@@ -58,6 +58,9 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
   // in from its right side, joined to the page around it.
   const CellRect photo{10, 10, 109, 49};
   const CellRect brightPart{60, 20, 109, 35};
+  // A screened photograph's dark tone: black with white specks of 2 x 2
+  // pixels every 5 (84 % black, every cell dense), no letter strokes.
+  const CellRect screened{10, 10, 69, 29};
   const Case cases[] = {
       // 40 x 40 mm at 200 dpi: fewer than 50 cells both ways.
       {"small page", 39, 39, 200, [](int x, int y) { return x >= 40 && x < 280 && y >= 40 && y < 200; }},
@@ -66,6 +69,8 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
       {"ring", 100, 60, 200, [&](int x, int y) { return frame.contains(x, y) && !hole.contains(x, y); }},
       {"photograph", 120, 60, 200,
        [&](int x, int y) { return photo.contains(x, y) && !brightPart.contains(x, y) && !onGlyph(x + 3, y + 5); }},
+      {"screened photograph", 80, 40, 200,
+       [&](int x, int y) { return screened.contains(x, y) && !(x % 5 < 2 && y % 5 < 2); }},
   };
   for (const Case& c : cases) {
     Pict p;
@@ -101,6 +106,28 @@ TEST(ReverseVideo, PagesWithoutADarkBlock) {
     EXPECT_EQ(correctReverseVideo(p.get()), kReverseVideoDone) << c.name;
     EXPECT_EQ(art(p), art(want)) << c.name;
   }
+}
+
+TEST(ReverseVideo, BlockFullOfPinholesIsStillInverted) {
+  // Single-pixel pinholes every third pixel hold more of the block's light
+  // than its letters do (about two thirds), but the letters keep enough of
+  // it for white text: no screened photograph.
+  const CellRect block{10, 10, 69, 29};
+  const CellRect text{13, 13, 66, 26};
+  const auto pinhole = [](int x, int y) { return x % 3 == 1 && y % 3 == 1; };
+  Pict p;
+  page(p, 80, 40, [&](int x, int y) {
+    return block.contains(x, y) && !(text.contains(x, y) && onGlyph(x, y)) && !pinhole(x, y);
+  });
+  ASSERT_EQ(correctReverseVideo(p.get()), kReverseVideoDone);
+  // Inverted inside: the letters black, the block between them white.
+  int wrong = 0;
+  for (int y = 15 * kCell; y < 25 * kCell; ++y) {
+    for (int x = 15 * kCell; x < 65 * kCell; ++x) {
+      if (!pinhole(x, y) && (imgtest::pixel(*p.get(), x, y) != 0) != onGlyph(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ReverseVideo, BlockWithALargeLightPanelInsideIsStillInverted) {
