@@ -1,9 +1,12 @@
 // Clearing isolated specks: a grid of inked cells, then the ink of the
-// cells with no inked neighbour cleared.
+// cells with no inked neighbour cleared unless it sits where a small mark
+// of print would.
 
 #include "tools/readpage/speckled_paper.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -16,14 +19,13 @@ namespace {
 
 static_assert(kClearedSpeckCell == 4, "cells are the nibbles of a row's bytes");
 
-// Inked cells of kClearedSpeckCell pixels square, one byte each, with
-// kSpeckClearance white cells all around the page so that every cell has
-// its neighbours.
+// Inked cells of kClearedSpeckCell pixels square, one byte each; cells
+// outside the page are white.
 class InkCells {
  public:
   explicit InkCells(const CPICT_INFO& p)
-      : across_((p.width + kClearedSpeckCell - 1) / kClearedSpeckCell + 2 * kSpeckClearance),
-        down_((p.height + kClearedSpeckCell - 1) / kClearedSpeckCell + 2 * kSpeckClearance),
+      : across_((p.width + kClearedSpeckCell - 1) / kClearedSpeckCell),
+        down_((p.height + kClearedSpeckCell - 1) / kClearedSpeckCell),
         cells_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_), 0) {
     const RowBytes bytes = rowBytesOf(p);
     for (int y = 0; y < p.height; ++y) {
@@ -31,37 +33,105 @@ class InkCells {
       for (int i = 0; i < bytes.count; ++i) {
         const std::uint8_t b = byteAt(row, i, bytes);
         if (b == 0) continue;
-        if (b & 0xF0) at(2 * i, y / kClearedSpeckCell) = 1;
-        if (b & 0x0F) at(2 * i + 1, y / kClearedSpeckCell) = 1;
+        if (b & 0xF0) set(2 * i, y / kClearedSpeckCell);
+        if (b & 0x0F) set(2 * i + 1, y / kClearedSpeckCell);
       }
     }
   }
 
-  // The cell `cx`, `cy` of the page (0-based; the white border lies at
-  // -kSpeckClearance..-1 and past the last cell).
-  std::uint8_t& at(int cx, int cy) {
-    return cells_[static_cast<std::size_t>(cy + kSpeckClearance) * static_cast<std::size_t>(across_) +
-                  static_cast<std::size_t>(cx + kSpeckClearance)];
+  // Whether cell `cx`, `cy` of the page holds ink (0-based).
+  bool at(int cx, int cy) const {
+    if (cx < 0 || cy < 0 || cx >= across_ || cy >= down_) return false;
+    return cells_[index(cx, cy)] != 0;
   }
 
-  bool isolated(int cx, int cy) {
-    if (!at(cx, cy)) return false;
-    for (int dy = -kSpeckClearance; dy <= kSpeckClearance; ++dy) {
-      for (int dx = -kSpeckClearance; dx <= kSpeckClearance; ++dx) {
-        if ((dx != 0 || dy != 0) && at(cx + dx, cy + dy)) return false;
+  // Whether any cell of columns x0..x1 and rows y0..y1 (inclusive) holds ink.
+  bool anyIn(int x0, int y0, int x1, int y1) const {
+    for (int cy = y0; cy <= y1; ++cy) {
+      for (int cx = x0; cx <= x1; ++cx) {
+        if (at(cx, cy)) return true;
       }
     }
-    return true;
+    return false;
   }
 
-  int across() const { return across_ - 2 * kSpeckClearance; }
-  int down() const { return down_ - 2 * kSpeckClearance; }
+  // Whether the cells `from` to `to` cells away from cell `cx`, `cy` (in
+  // rings of squares around it) hold ink, the cell `skipX`, `skipY` aside.
+  bool inkAround(int cx, int cy, int from, int to, int skipX, int skipY) const {
+    for (int dy = -to; dy <= to; ++dy) {
+      for (int dx = -to; dx <= to; ++dx) {
+        const int x = cx + dx;
+        const int y = cy + dy;
+        if (std::max(std::abs(dx), std::abs(dy)) < from || (x == skipX && y == skipY)) continue;
+        if (at(x, y)) return true;
+      }
+    }
+    return false;
+  }
+
+  bool isolated(int cx, int cy) const { return at(cx, cy) && !inkAround(cx, cy, 1, kSpeckClearance, cx, cy); }
+
+  int across() const { return across_; }
+  int down() const { return down_; }
 
  private:
+  void set(int cx, int cy) {
+    if (cx < across_) cells_[index(cx, cy)] = 1;  // a row's last byte may hold pixels past the page
+  }
+  std::size_t index(int cx, int cy) const {
+    return static_cast<std::size_t>(cy) * static_cast<std::size_t>(across_) + static_cast<std::size_t>(cx);
+  }
+
   int across_;
   int down_;
   std::vector<std::uint8_t> cells_;
 };
+
+// Whether row `cy` holds ink two to kLetterReach cells before or after
+// column `cx`: a letter beside a mark on its line.
+bool letterBeside(const InkCells& cells, int cx, int cy) {
+  return cells.anyIn(cx - kLetterReach, cy, cx - 2, cy) || cells.anyIn(cx + 2, cy, cx + kLetterReach, cy);
+}
+
+// The other dot of a colon: a dot in the speck's column kColonGapMin to
+// kDotPartnerReach cells above or below it with no ink two cells around,
+// both dots with a letter beside them (specks between lines have none).
+bool hasColonPartner(const InkCells& cells, int cx, int cy) {
+  if (!letterBeside(cells, cx, cy)) return false;
+  for (int d = kColonGapMin; d <= kDotPartnerReach; ++d) {
+    for (const int y : {cy - d, cy + d}) {
+      if (cells.at(cx, y) && !cells.inkAround(cx, y, 2, 2, cx, cy) && letterBeside(cells, cx, y)) return true;
+    }
+  }
+  return false;
+}
+
+// A narrow stem ending two cells above or below the speck, in its column:
+// kStemCells cells of ink down that column with no ink two cells to either
+// side (the stem of an exclamation mark, or an i's under its dot).
+bool capsStem(const InkCells& cells, int cx, int cy) {
+  for (const int step : {-1, 1}) {
+    bool stem = true;
+    for (int k = 0; k < kStemCells && stem; ++k) {
+      const int y = cy + step * (kSpeckClearance + 1 + k);
+      stem = cells.at(cx, y) && !cells.at(cx - 2, y) && !cells.at(cx + 2, y);
+    }
+    if (stem) return true;
+  }
+  return false;
+}
+
+// A full stop's place: a letter's foot at the speck's row just before it
+// on the line and nothing below either.
+bool onBaseline(const InkCells& cells, int cx, int cy) {
+  const int before = cx - kSpeckClearance - 1;
+  return cells.at(before, cy) && cells.at(before, cy - 1) && !cells.anyIn(before - 1, cy + 1, cx + 1, cy + 2);
+}
+
+// Whether an isolated speck is more likely a small true mark than paper.
+bool looksLikeMark(const InkCells& cells, int cx, int cy) {
+  return hasColonPartner(cells, cx, cy) || capsStem(cells, cx, cy) || onBaseline(cells, cx, cy);
+}
 
 // Clears the pixels of cell `cx`, `cy` (a nibble of each of its rows).
 void clearCell(CPICT_INFO& p, int cx, int cy) {
@@ -79,7 +149,7 @@ long clearIsolatedSpecks(CPICT_INFO& picture) {
     long cleared = 0;
     for (int cy = 0; cy < cells.down(); ++cy) {
       for (int cx = 0; cx < cells.across(); ++cx) {
-        if (!cells.isolated(cx, cy)) continue;
+        if (!cells.isolated(cx, cy) || looksLikeMark(cells, cx, cy)) continue;
         clearCell(picture, cx, cy);
         ++cleared;
       }

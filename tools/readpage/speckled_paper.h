@@ -17,12 +17,25 @@ inline constexpr int kClearedSpeckCell = 4;
 // within reach too, but fewer specks inside characters' boxes are cleared,
 // and speckled pages read worse than with one.
 inline constexpr int kSpeckClearance = 1;
+// Cells above or below a speck from and to which another dot keeps it (a
+// colon's dots of 9 to 12 point print lie 3 to 5 cells apart).
+inline constexpr int kColonGapMin = 3;
+inline constexpr int kDotPartnerReach = 5;
+// Cells before or after a colon's dots within which a letter on its line
+// lies.
+inline constexpr int kLetterReach = 5;
+// Cells of a narrow stem that keeps a speck capping it.
+inline constexpr int kStemCells = 3;
 
 // Clears the ink of every cell of kClearedSpeckCell pixels square whose
 // cells within kSpeckClearance of it (on the page) hold no ink: a speck
 // of at most that side with white all round it. Ink of characters spans
-// more than one cell at every size the engine reads, and a full stop or
-// the dot of an i lies near other ink. Returns the
+// more than one cell at every size the engine reads; the small marks that
+// may not (the dots of a colon, of an exclamation mark or an i, a full
+// stop of thin print) are kept where they sit as such marks do: a colon's
+// dot with its other dot in its column and letters beside them, a dot
+// capping a narrow stem two cells off, a stop on the foot row of the
+// letter just before it with nothing below. Returns the
 // cells cleared; a picture that is not 1-bit, or whose cell grid cannot be
 // allocated, is left as it is (0).
 long clearIsolatedSpecks(CPICT_INFO& picture);

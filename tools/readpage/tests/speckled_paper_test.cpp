@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tools/readpage/tests/one_bit_picture.h"
 
 namespace quvel::readpage {
@@ -42,6 +44,46 @@ TEST(SpeckledPaper, ClearsOnlySpecksFarFromAllOtherInk) {
       EXPECT_EQ(!page.black(c.x2, c.y2), c.cleared);
     }
     for (int x = 20; x < 60; ++x) EXPECT_TRUE(page.black(x, 21));
+  }
+}
+
+// Ink of print around a speck of one pixel (cells of four pixels square).
+struct Rect {
+  int x, y, width, height;
+};
+struct MarkCase {
+  const char* what;
+  std::vector<Rect> print;
+  int x, y;
+  bool cleared;
+};
+
+TEST(SpeckledPaper, KeepsSpecksWhereSmallMarksOfPrintSit) {
+  const Rect letter{20, 20, 8, 24};  // cells 5..6 across, 5..10 down
+  const Rect stem{40, 8, 3, 16};     // cell 10 across, 2..5 down
+  const Rect foot{24, 20, 8, 16};    // cells 6..7 across, 5..8 down
+  const MarkCase cases[] = {
+      {"a colon's dot with its other dot four cells below, a letter beside", {letter, {41, 41, 1, 1}}, 41, 25, false},
+      {"a colon's lower dot", {letter, {41, 25, 1, 1}}, 41, 41, false},
+      {"a pair of dots with no letter beside them", {{41, 41, 1, 1}}, 41, 25, true},
+      {"a dot two cells off a letter's column", {letter, {45, 41, 1, 1}}, 41, 25, true},
+      {"the dot under a narrow stem", {stem}, 41, 29, false},
+      {"the dot above a narrow stem", {{40, 40, 3, 16}}, 41, 33, false},
+      {"a speck under a bar five cells wide", {{32, 8, 20, 16}}, 41, 29, true},
+      {"a full stop on the foot row of the letter before it", {foot}, 37, 33, false},
+      {"a speck level with a letter that goes on below", {{24, 20, 8, 28}}, 37, 33, true},
+      {"a speck above a letter's foot row", {foot}, 37, 25, true},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap page(80, 64, 300);
+    for (const Rect& r : c.print) page.fill(r.x, r.y, r.width, r.height);
+    page.set(c.x, c.y);
+    clearIsolatedSpecks(page.record());
+    EXPECT_EQ(!page.black(c.x, c.y), c.cleared);
+    for (const Rect& r : c.print) {
+      if (r.width > 1) EXPECT_TRUE(page.black(r.x, r.y));  // strokes stay
+    }
   }
 }
 
