@@ -262,9 +262,10 @@ namespace {
 // eight exceed there (levelGaps256x8), which serves as the second part
 // without reading the first 128 levels twice for the few that go on. The
 // first part's length weighs the levels every group reads against the
-// groups left to the second: on a degraded page 80 levels cost least
-// (32, 48, 64 and 96 more).
-constexpr std::size_t kCappedLevelParts[] = {80};
+// groups left to the second. Since levelGaps256x8 tests eight rows after
+// 64 levels itself, 96 levels cost least on a degraded 200 dpi page (64,
+// 80, 112 and 128 more; 80 did before that test).
+constexpr std::size_t kCappedLevelParts[] = {96};
 constexpr std::size_t kCappedLevelStages = std::size(kCappedLevelParts) + 1;
 
 // Classes tested against one gap limit over ever longer parts of their rows,

@@ -400,7 +400,7 @@ TEST_F(FineClassification, TheCoarseCodesBoundChangesNothing) {
 // full search makes has its best scaled distance below the bar: for bars
 // at, just below and just above the scaled distances the lists hold, with
 // and without the classes' bounds (three dimensions: the whole rows of
-// levels at once; 200: their first 80 and 128 levels first), one class and
+// levels at once; 200: their first part and 128 levels first), one class and
 // eight at a time, in contexts that leave classes out by their shape and
 // direction.
 TEST_F(FineClassification, AClassWithinTheCapIsABestBelowTheBar) {
