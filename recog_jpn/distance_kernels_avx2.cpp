@@ -358,19 +358,22 @@ unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std
     }
   };
   // The gaps are not negative, so a partial total above the limit is a
-  // total above it: when every row's total after the first kEarlyTest
-  // levels is, the rest is not read (the axes come in their order of
-  // spread, so most rows that end above the limit are above it by then;
-  // a test costs about a block's work).
-  constexpr std::int32_t kEarlyTest = 128;
+  // total above it: when every row's total after the first levels of a
+  // test is, the rest is not read (the axes come in their order of
+  // spread, so most rows that end above the limit are above it by 128
+  // levels; a test costs about a block's work). The test after 64 levels
+  // pays on a degraded 200 dpi page (36 M of 1,135 M instructions), one
+  // after 48 or 96 more does not.
+  constexpr std::int32_t kEarlyTests[] = {64, 128};
   const std::int32_t whole = length - length % 16;
-  if (whole > kEarlyTest) {
-    addBlocks(0, kEarlyTest);
+  std::int32_t done = 0;
+  for (const std::int32_t test : kEarlyTests) {
+    if (whole <= test) break;
+    addBlocks(done, test);
+    done = test;
     if (totalsOver(rowTotals(sums), limit) == 0xFFu) return 0xFFu;
-    addBlocks(kEarlyTest, whole);
-  } else {
-    addBlocks(0, whole);
   }
+  addBlocks(done, whole);
   __m256i totals = rowTotals(sums);
   if (whole < length) {
     alignas(32) std::uint32_t rest[8];

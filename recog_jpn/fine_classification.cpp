@@ -262,9 +262,10 @@ namespace {
 // eight exceed there (levelGaps256x8), which serves as the second part
 // without reading the first 128 levels twice for the few that go on. The
 // first part's length weighs the levels every group reads against the
-// groups left to the second: on a degraded page 80 levels cost least
-// (32, 48, 64 and 96 more).
-constexpr std::size_t kCappedLevelParts[] = {80};
+// groups left to the second. Since levelGaps256x8 tests eight rows after
+// 64 levels itself, 96 levels cost least on a degraded 200 dpi page (64,
+// 80, 112 and 128 more; 80 did before that test).
+constexpr std::size_t kCappedLevelParts[] = {96};
 constexpr std::size_t kCappedLevelStages = std::size(kCappedLevelParts) + 1;
 
 // Classes tested against one gap limit over ever longer parts of their rows,
@@ -393,6 +394,57 @@ std::int16_t chooseCoarseOrFine(const CandidateList& coarse, const FineList& fin
   return a0 <= 300.0f ? kKeepCoarseList : kTakeFineList;
 }
 
+namespace {
+
+// Whether the listing of classifyFine hands class c on: the coarse search
+// reached it, and its marks and shape fit the box.
+bool fineClassListed(const FineDictionary& fine, const BoxContext& ctx, std::size_t c) {
+  if (c >= std::min(fine.classCount(), fine.reachedClasses.size()) || !fine.reachedClasses.reached(c)) return false;
+  const FineClass& cls = fine.classes[c];
+  if (fine.classBytes.size() >= fine.classCount() && !classMarksFit(fine.classBytes[c], ctx)) return false;
+  return ctx.shapeFits(cls.classByte, cls.code);
+}
+
+// A bound the fine list's final bound cannot exceed, from the classes of
+// the coarse list's codes that the listing hands on: the largest of the
+// nearest distances of kUsableCandidates such codes (the final bound is the
+// same rank among the nearest distances of every listed code). None when
+// fewer codes have a listed class. The coarse list's codes are those the
+// fine list mostly ends with, so the bound lies near the final one from the
+// first class on, where the list's own bound falls only as it fills with
+// the classes met first; classes beyond it are passed over unmeasured.
+std::optional<float> coarseCodesFineBound(const FineDictionary& fine, const BoxWorkRecord& box,
+                                          const CandidateList& coarse, const BoxContext& ctx) {
+  if (fine.classCodeIndex.size() != 65536) return std::nullopt;
+  std::uint16_t seen[kUsableCandidates];
+  std::size_t codes = 0;
+  float largest = 0.0f;
+  for (std::size_t k = 0; k < kUsableCandidates && codes < kUsableCandidates; ++k) {
+    const std::uint16_t code = coarse[k].code;
+    if (std::find(seen, seen + codes, code) != seen + codes) continue;
+    const ClassCodeEntry entry = fine.classCodeIndex[code];
+    float nearest = kFineFarDistance;
+    bool listed = false;
+    for (std::size_t c = entry.first; c < std::size_t{entry.first} + entry.count; ++c) {
+      if (!fineClassListed(fine, ctx, c)) continue;
+      // At the far bound the distance is whole: the listing's kernels give
+      // the same one for a class within their bound.
+      const float d = ctx.floatDistance(box.projection, fine.mean(c), fine.n, kFineFarDistance);
+      if (d <= nearest) {  // false for NaN, which no list takes
+        nearest = d;
+        listed = true;
+      }
+    }
+    if (!listed) continue;
+    seen[codes++] = code;
+    largest = std::max(largest, nearest);
+  }
+  if (codes < kUsableCandidates) return std::nullopt;
+  return largest;
+}
+
+}  // namespace
+
 std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
                           OfferLog* log) {
   FineList found;
@@ -404,16 +456,23 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   // enters the list: the bound only falls. It is passed over unmeasured.
   const ClassDistanceBounds bounds(fine.meanLevels, box.projection, distanceKernels(),
                                    fine.meanLevels.madeFrom(fine.means, fine.classCount()));
+  // The listing measures against `limit`: the list's bound, or the coarse
+  // codes' bound when that is smaller. A class beyond that lies beyond the
+  // final bound, and such classes never change the final list (list_offers.h
+  // says why); the offers the log keeps are those within the final bound.
+  const float coarseBound = coarseCodesFineBound(fine, box, list, ctx).value_or(kFineFarDistance);
+  float limit = std::min(bound, coarseBound);
   auto offer = [&](std::size_t c, float d) {
-    if (d <= bound) {
+    if (d <= limit) {
       bound = insertFineCandidate(found, fine.classes[c], d);
+      limit = std::min(bound, coarseBound);
       inserted = true;
       if (log != nullptr) log->tookClass(static_cast<std::uint32_t>(c), d);
     }
   };
   if (ctx.floatDistance != floatDistance128) {
-    forEachClassWithinBound(fine, ctx, bounds, bound,
-                            [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
+    forEachClassWithinBound(fine, ctx, bounds, limit,
+                            [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, limit)); });
   } else {
     // Eight classes at a time, measured against the bound before the
     // eight. The list takes them in order with its bound of the moment, and
@@ -442,12 +501,12 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
         const float* means[kGroup];
         for (std::size_t j = 0; j < kGroup; ++j) means[j] = fine.mean(gathered[k + j]);
         float d[kGroup];
-        eight(box.projection, means, n, bound, d);
+        eight(box.projection, means, n, limit, d);
         for (std::size_t j = 0; j < kGroup; ++j) offer(gathered[k + j], d[j]);
       }
       return k;
     };
-    forEachClassWithinBound(fine, ctx, bounds, bound, [&](std::size_t c) {
+    forEachClassWithinBound(fine, ctx, bounds, limit, [&](std::size_t c) {
       gathered[count++] = c;
       __builtin_prefetch(fine.mean(c));  // the first line as soon as the class is known
       if (count % kGroup == 0 && count <= kPrefetchGroups * kGroup) prefetchGroup(count - kGroup);
@@ -461,11 +520,11 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
       const float* means[4] = {fine.mean(gathered[k]), fine.mean(gathered[k + 1]), fine.mean(gathered[k + 2]),
                                fine.mean(gathered[k + 3])};
       float d[4];
-      floatDistance128x4(box.projection, means, n, bound, d);
+      floatDistance128x4(box.projection, means, n, limit, d);
       for (std::size_t j = 0; j < 4; ++j) offer(gathered[k + j], d[j]);
       k += 4;
     }
-    for (; k < count; ++k) offer(gathered[k], floatDistance128(box.projection, fine.mean(gathered[k]), n, bound));
+    for (; k < count; ++k) offer(gathered[k], floatDistance128(box.projection, fine.mean(gathered[k]), n, limit));
   }
   if (log != nullptr) log->closeFine(bound);
   return finishFineList(fine, box, list, found, inserted);

@@ -13,6 +13,7 @@
 
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/fine_mean_levels.h"
+#include "recog_jpn/list_offers.h"
 #include "recog_jpn/fixtures/memory_set.h"
 
 namespace quvel::kestrun {
@@ -124,6 +125,28 @@ class FineClassification : public ::testing::Test {
     for (std::size_t c = 0; c < set_->fine.reachedClasses.size(); ++c) set_->fine.reachedClasses.mark(c);
     box_.projection = projection_.data();
     box_.candidateCount = 7;
+  }
+  // Builds 300 classes of three dimensions for 40 codes 0x889F.. (every
+  // seventh a repeat of an earlier mean under another code) and a box
+  // projection drawn at random, on a class's mean every fourth round;
+  // returns the classes.
+  std::vector<FineClassImage> buildRandomRound(std::mt19937& rng, int round) {
+    std::uniform_real_distribution<float> value(-20, 20);
+    std::vector<FineClassImage> classes;
+    for (int c = 0; c < 300; ++c) {
+      const auto code = static_cast<std::uint16_t>(0x889F + rng() % 40);
+      if (c % 7 == 3) {
+        FineClassImage repeat = classes[rng() % classes.size()];
+        repeat.code = code;
+        classes.push_back(repeat);
+      } else {
+        classes.push_back({code, 15, 0, 0, 0, {value(rng), value(rng), value(rng)}});
+      }
+    }
+    build(classes);
+    projection_ = {value(rng), value(rng), value(rng)};
+    if (round % 4 == 0) std::copy_n(classes[rng() % classes.size()].mean.begin(), 3, projection_.begin());
+    return classes;
   }
   std::int16_t classify(CandidateList& list, const BoxContext& ctx = openContext()) {
     return classifyFine(set_->fine, box_, list, ctx);
@@ -282,23 +305,9 @@ TEST_F(FineClassification, ClassesLeftOutByTheirMarksChangeNothing) {
 // tie (repeated means, codes with several classes) and near the list's end.
 TEST_F(FineClassification, ClassesPassedOverByTheirBoundsChangeNothing) {
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> value(-20, 20);
   for (int round = 0; round < 40; ++round) {
-    std::vector<FineClassImage> classes;
-    for (int c = 0; c < 300; ++c) {
-      const auto code = static_cast<std::uint16_t>(0x889F + rng() % 40);
-      if (c % 7 == 3) {  // a repeat of an earlier mean
-        FineClassImage repeat = classes[rng() % classes.size()];
-        repeat.code = code;
-        classes.push_back(repeat);
-      } else {
-        classes.push_back({code, 15, 0, 0, 0, {value(rng), value(rng), value(rng)}});
-      }
-    }
-    build(classes);
+    buildRandomRound(rng, round);
     ASSERT_TRUE(set_->fine.meanLevels.usable());
-    projection_ = {value(rng), value(rng), value(rng)};
-    if (round % 4 == 0) std::copy_n(classes[rng() % classes.size()].mean.begin(), 3, projection_.begin());
     for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
       BoxContext ctx = openContext();
       ctx.floatDistance = kernel;
@@ -321,11 +330,77 @@ TEST_F(FineClassification, ClassesPassedOverByTheirBoundsChangeNothing) {
   }
 }
 
+// The classes of the coarse list's codes bound the listing before it
+// starts; the fine list, its count and the offers within its final bound
+// are those of a listing whose coarse codes have no class. Coarse lists of
+// the seven nearest codes (the bound is the final one: ties at it), of
+// seven codes drawn at random, and of fewer than seven codes with classes;
+// repeated means and a box on a class's mean make ties.
+TEST_F(FineClassification, TheCoarseCodesBoundChangesNothing) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    const std::vector<FineClassImage> classes = buildRandomRound(rng, round);
+    // The codes by their nearest class.
+    std::vector<std::pair<float, std::uint16_t>> nearest;
+    for (const FineClassImage& c : classes) {
+      float d = 0;
+      for (std::size_t k = 0; k < 3; ++k) d += (projection_[k] - c.mean[k]) * (projection_[k] - c.mean[k]);
+      const auto at = std::find_if(nearest.begin(), nearest.end(), [&](const auto& e) { return e.second == c.code; });
+      if (at == nearest.end())
+        nearest.push_back({d, c.code});
+      else
+        at->first = std::min(at->first, d);
+    }
+    std::sort(nearest.begin(), nearest.end());
+    ASSERT_GE(nearest.size(), kUsableCandidates);
+    std::vector<std::array<std::uint16_t, kUsableCandidates>> codeSets(4);
+    for (std::size_t k = 0; k < kUsableCandidates; ++k) {
+      codeSets[0][k] = static_cast<std::uint16_t>(0x9000 + k);  // no class: no bound
+      codeSets[1][k] = nearest[k].second;
+      codeSets[2][k] = nearest[rng() % nearest.size()].second;
+      codeSets[3][k] = k < 3 ? nearest[k].second : static_cast<std::uint16_t>(0x9000 + k);
+    }
+    for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
+      BoxContext ctx = openContext();
+      ctx.floatDistance = kernel;
+      struct Outcome {
+        std::int16_t result, count;
+        CandidateList list;
+        std::vector<std::pair<std::uint32_t, float>> offers;
+        float bound;
+      };
+      std::vector<Outcome> outcomes;
+      for (const auto& codes : codeSets) {
+        CandidateList list = coarseList(961, 1200, &template_);
+        for (std::size_t k = 0; k < kUsableCandidates; ++k) list[k].code = codes[k];
+        box_.candidateCount = 7;
+        OfferLog log;
+        const std::int16_t result = classifyFine(set_->fine, box_, list, ctx, &log);
+        Outcome o{result, box_.candidateCount, list, {}, log.fineBound()};
+        for (const FineOffer& f : log.fine())
+          if (f.distance <= log.fineBound()) o.offers.push_back({f.classIndex, f.distance});
+        outcomes.push_back(o);
+      }
+      for (std::size_t s = 1; s < outcomes.size(); ++s) {
+        const Outcome &a = outcomes[0], &b = outcomes[s];
+        EXPECT_EQ(a.result, b.result) << round << " set " << s;
+        EXPECT_EQ(a.count, b.count) << round << " set " << s;
+        EXPECT_EQ(a.bound, b.bound) << round << " set " << s;
+        EXPECT_EQ(a.offers, b.offers) << round << " set " << s;
+        for (std::size_t k = 0; k < kCandidateSlots; ++k) {
+          EXPECT_EQ(a.list[k].code, b.list[k].code) << round << " set " << s << " " << k;
+          EXPECT_EQ(a.list[k].scaledDistance, b.list[k].scaledDistance) << round << " set " << s << " " << k;
+        }
+      }
+    }
+  }
+}
+
 // A class within the cap of a bar is found exactly when the fine list the
 // full search makes has its best scaled distance below the bar: for bars
 // at, just below and just above the scaled distances the lists hold, with
 // and without the classes' bounds (three dimensions: the whole rows of
-// levels at once; 200: their first 80 and 128 levels first), one class and
+// levels at once; 200: their first part and 128 levels first), one class and
 // eight at a time, in contexts that leave classes out by their shape and
 // direction.
 TEST_F(FineClassification, AClassWithinTheCapIsABestBelowTheBar) {
