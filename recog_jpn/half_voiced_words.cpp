@@ -2,8 +2,6 @@
 
 #include "recog_jpn/half_voiced_words.h"
 
-#include <utility>
-
 #include "records/records.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
@@ -33,21 +31,6 @@ bool ringSpellsWord(WordMatches& reading, WordMatches& ring) {
   return asRead == nullptr || withRing->length - asRead->length >= 2;
 }
 
-bool trustedLearnedBox(const Recg* box) {
-  return (box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance;
-}
-
-// The code first among the box's candidates: swapped with its place there,
-// or put in place of the first when the recogniser did not offer it.
-void putFirst(Recg* box, std::uint16_t code) {
-  for (int k = 1; k < box->candidateCount && k < kRecgCandidates; ++k)
-    if (box->codes[k] == code) {
-      std::swap(box->codes[0], box->codes[k]);
-      return;
-    }
-  box->codes[0] = code;
-}
-
 }  // namespace
 
 std::uint16_t halfVoicedForm(std::uint16_t code) {
@@ -67,7 +50,7 @@ std::int16_t halfVoicedWordCheckWith(const ContextDictionary& d, TextLine* line,
     backwardWordsFor(d, walk.prevLine, head, box, box->codes[0], lists.a);
     forwardWordsFor(d, walk.nextLine, head, box, ring, lists.b);
     backwardWordsFor(d, walk.prevLine, head, box, ring, lists.b);
-    if (ringSpellsWord(lists.a, lists.b)) putFirst(box, ring);
+    if (ringSpellsWord(lists.a, lists.b)) putCodeFirst(box, ring);
   }
   return kRcgOk;
 }
