@@ -2,6 +2,8 @@
 
 #include "recog_jpn/chosen_list_walks.h"
 
+#include <utility>
+
 #include "records/recg_list.h"
 #include "platform/brennick/candidates.h"
 
@@ -10,6 +12,19 @@ namespace quvel::kestrun {
 bool trustedLearned(const Fld* field, const Recg* box) {
   return field != nullptr && field->attr.preferLearned == 1 && (box->learned & 1) != 0 &&
          box->distances[0] < kTrustedLearnedDistance;
+}
+
+bool trustedLearnedBox(const Recg* box) {
+  return (box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance;
+}
+
+void putCodeFirst(Recg* box, std::uint16_t code) {
+  for (int k = 1; k < box->candidateCount && k < kRecgCandidates; ++k)
+    if (box->codes[k] == code) {
+      std::swap(box->codes[0], box->codes[k]);
+      return;
+    }
+  box->codes[0] = code;
 }
 
 void freeChosenBox(Recg* box) {

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers shared by the corrections of a line's chosen list: the boxes a
-// pass leaves alone, replacing chosen boxes by new ones without touching
-// the rings they share with the box list, and walks that go on across the
-// chosen lists of the field's other lines.
+// pass leaves alone, a code put first among a box's candidates, replacing
+// chosen boxes by new ones without touching the rings they share with the
+// box list, and walks that go on across the chosen lists of the field's
+// other lines.
 
 #include <cstdint>
 
@@ -17,6 +18,12 @@ inline constexpr int kTrustedLearnedDistance = 670;
 // prefers learned readings.
 bool trustedLearned(const Fld* field, const Recg* box);
 
+// A box read from a learned template at a trusted distance, whatever the
+// field prefers.
+bool trustedLearnedBox(const Recg* box);
+// Puts the code first among the box's candidates: swapped with its place
+// there, or written over the first when the recogniser did not offer it.
+void putCodeFirst(Recg* box, std::uint16_t code);
 // Frees a chosen box that is already unlinked. A kind-60 box shares the
 // ring of its box-list box, which is never freed from the chosen list.
 void freeChosenBox(Recg* box);

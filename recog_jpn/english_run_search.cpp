@@ -501,6 +501,14 @@ bool swollenLetterSignInWordH(const Recg* b, const Recg* head, const TextLine* l
          (latinOrMisread(b->next, head) && besideWithinReach(b, b->next, line));
 }
 
+// A kanji between two Latin letters: a ligature of serif print (fi, ffi,
+// fl) that the Japanese classifier reads as one kanji (谺 in "Make谺e" for
+// "Makefile"), the letters beside it often in Greek or Cyrillic. Japanese
+// text sets no kanji inside a Latin word.
+bool kanjiInsideLatinWord(const Recg* p, const Recg* head) {
+  return isKanjiCode(p->codes[0]) && latinOrMisread(p->prev, head) && latinOrMisread(p->next, head);
+}
+
 // Whether a run starts on `b`; with `swollen`, on a swollen small letter
 // in a word too.
 bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
@@ -513,6 +521,7 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (swollen && swollenLetterSignInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
+  if (kanjiInsideLatinWord(b, head)) return true;
   if (poorLetterOfShortLineWithoutJapanese(b, head)) return true;
   if (poorCircledNumber(b)) return true;
   if (poorLettersAtLineEnd(b, head, line)) return true;
@@ -569,15 +578,15 @@ bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* h
 }
 
 // A box beside a run joins it when it reads as Latin, reads poorly, is a
-// kanji of touching letters or one no taller than small letters, or a
-// misread or letter-shaped box between the run and a Latin letter
+// kanji of touching letters, one no taller than small letters or one
+// between two Latin letters, or a misread or letter-shaped box between the run and a Latin letter
 // (`beyond`, the box past it). While the run may widen over swollen
 // letters, any Greek or Cyrillic letter, Roman numeral or unit sign joins
 // too: heavy print runs the letters of a word together into them (ф for
 // "dp" beside ㎏ for "kg"), and no Latin letter need be offered for them.
 bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
   return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
-         letterHighKanji(p, line) || halfOfSplitLetter(p, head, line) ||
+         letterHighKanji(p, line) || halfOfSplitLetter(p, head, line) || kanjiInsideLatinWord(p, head) ||
          (swollen && (isLatinMisreadCode(p->codes[0]) || misreadBetweenLetters(p, beyond, head, line) ||
                       letterShapedBetweenLetters(p, beyond, head, line)));
 }

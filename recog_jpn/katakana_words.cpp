@@ -14,6 +14,7 @@
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/half_voiced_words.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/voiced_hiragana.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -353,7 +354,8 @@ std::int16_t katakanaWordCheckWith(const ContextDictionary& d, TextLine* line, R
 std::int16_t katakanaWordCheck(CPICT_INFO*, Fld*, TextLine* line, Recg* head, Recg* first) {
   const ContextDictionary& d = dictionarySet().context;
   (void)katakanaWordCheckWith(d, line, head, first);
-  return halfVoicedWordCheckWith(d, line, head, first);
+  (void)halfVoicedWordCheckWith(d, line, head, first);
+  return voicedHiraganaCheck(line, head, first);
 }
 
 }  // namespace quvel::kestrun

@@ -72,7 +72,8 @@ struct WordCheckWalk {
 
 // Checks every box of the list against the open set's context dictionary,
 // then gives the ハ row its lost ゜ where a word asks for it
-// (half_voiced_words.h). Always 1.
+// (half_voiced_words.h) and the は row of hiragana its ゛ where a ゜ cannot
+// stand (voiced_hiragana.h). Always 1.
 std::int16_t katakanaWordCheck(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first);
 // The same with a given dictionary.
 std::int16_t katakanaWordCheckWith(const ContextDictionary& dictionary, TextLine* line, Recg* head, Recg* first);

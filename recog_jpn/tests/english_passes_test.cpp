@@ -11,7 +11,8 @@ using namespace test;
 
 
 TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
-  constexpr std::uint16_t kCircledTen = 0x8749;  // ⑩
+  constexpr std::uint16_t kCircledTen = 0x8749;                        // ⑩
+  constexpr std::uint16_t kDigitOne = 0x8250, kDigitTwo = 0x8251;  // １ ２
   struct Case {
     const char* name;
     std::vector<BoxSpec> boxes;
@@ -54,6 +55,14 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
        {{{0, 0, 19, 29}, kKanji, 300}, {{22, 8, 49, 29}, kKanji, 1000}, {{52, 0, 71, 29}, kKanji, 300}}, false},
       {"kanji of the line's shape read poorly opening it", row({{kKanji, 1000}, {kKanji, 300}, {kKanji, 300}}),
        false},
+      // Serif print joins fi, ffi and fl into one glyph that reads as a
+      // kanji, however well, between the letters of its word.
+      {"kanji inside a Latin word", row({{kNo, 300}, {kL, 300}, {kKanji, 300}, {kN, 300}, {kNo, 300}}), true},
+      {"kanji inside a word of Cyrillic look-alikes",
+       row({{kNo, 300}, {kCyrO, 300}, {kKanji, 300}, {kCyrX, 300}, {kNo, 300}}), true},
+      {"kanji between digits", row({{kNo, 300}, {kDigitOne, 300}, {kKanji, 300}, {kDigitTwo, 300}, {kNo, 300}}),
+       false},
+      {"kanji between a letter and kana", row({{kNo, 300}, {kL, 300}, {kKanji, 300}, {kTa, 300}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,8 +426,9 @@ TEST_F(EnglishPasses, TheBoxesOfARefusedWideRunPastATakenNarrowOneAreReadOnTheir
 // (叩 for "om", 皿 for "an"). Read above the Japanese base in a box wider or
 // lower than the line's characters, beside a Latin letter, it starts a
 // run, and the letters read for it win its box; read well, it joins a run
-// beside it. A kanji of the line's shape, or one with no Latin letter
-// beside it, is not read again.
+// beside it. A kanji of the line's shape with a Latin letter on one side
+// only, or one with no Latin letter beside it, is not read again (between
+// two Latin letters any kanji starts a run: a ligature of serif print).
 TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
   constexpr std::uint16_t kKnock = 0x9240, kP = 0x8290, kO = 0x828F, kM = 0x828D;  // 叩 ｐ ｏ ｍ
   constexpr std::uint16_t kD = 0x8284, kSmallA = 0x8281;                          // ｄ ａ
@@ -457,10 +467,10 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
         {{76, 0, 95, 29}, kP, 900}},
        {kKanji, kSmallC, kO, kM, kP, kKanji},
        95},
-      {"kanji of the line's shape",
-       row({{kKanji, 300}, {kSmallC, 500}, {kKnock, 950}, {kP, 500}, {kKanji, 300}}),
+      {"kanji of the line's shape after a Latin letter",
+       row({{kKanji, 300}, {kSmallC, 500}, {kKnock, 950}, {kNo, 500}, {kKanji, 300}}),
        {},
-       {kKanji, kSmallC, kKnock, kP, kKanji}},
+       {kKanji, kSmallC, kKnock, kNo, kKanji}},
       {"wide kanji between kana", wideBetween(kNo, kTa), {},
        {kKanji, kNo, kKnock, kTa, kKanji}},
       // "dh_install": the underscore stands between the kanji and the word.

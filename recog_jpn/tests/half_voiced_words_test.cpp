@@ -18,7 +18,8 @@ class HalfVoicedWords : public test::ChosenListTest {
  protected:
   HalfVoicedWords() {
     std::vector<dictbuild::recog::KatakanaWord> words;
-    for (std::u32string_view w : {U"パッケージ", U"プログラム", U"ポート", U"ボート", U"パス", U"ハードウェア"})
+    for (std::u32string_view w : {U"パッケージ", U"プログラム", U"ポート", U"ボート", U"パス", U"ハードウェア", U"フロント",
+                                  U"バイナリー", U"デバッグ", U"ホール"})
       words.push_back({sjis(w), false});
     const std::vector<std::uint8_t> bytes = contextDictionaryBytes(dictbuild::recog::buildContextDictionary(words));
     EXPECT_EQ(parseContextDictionary(bytes, dictionary_), 1);
@@ -38,7 +39,20 @@ TEST_F(HalfVoicedWords, RingFormsOfTheHaRow) {
   EXPECT_EQ(halfVoicedForm(sjis(U"へ")[0]), 0) << "hiragana";
 }
 
-TEST_F(HalfVoicedWords, LostRingsComeBackWhereOnlyTheRingSpellsAWord) {
+TEST_F(HalfVoicedWords, OtherFormsOfTheLetter) {
+  const auto forms = [](std::u32string_view code) {
+    const KatakanaForms f = otherVoicingForms(sjis(code)[0]);
+    test::Codes out(f.codes, f.codes + f.count);
+    return out;
+  };
+  EXPECT_EQ(forms(U"パ"), sjis(U"ハバ"));
+  EXPECT_EQ(forms(U"ホ"), sjis(U"ポ"));
+  EXPECT_EQ(forms(U"ビ"), sjis(U"ピ"));
+  EXPECT_EQ(forms(U"ト"), sjis(U"")) << "plain and voiced forms are not traded";
+  EXPECT_EQ(forms(U"ば"), sjis(U"")) << "hiragana";
+}
+
+TEST_F(HalfVoicedWords, LettersTakeTheFormThatAloneSpellsAWord) {
   struct Case {
     const char* what;
     std::u32string text;
@@ -51,6 +65,10 @@ TEST_F(HalfVoicedWords, LostRingsComeBackWhereOnlyTheRingSpellsAWord) {
       {"both forms are words", U"ボート", U"ボート"},
       {"a word without the ring", U"ハードウェア", U"ハードウェア"},
       {"two-letter words are too short to tell by", U"ハス", U"ハス"},
+      {"a blot read as the ring", U"プロント", U"フロント"},
+      {"voicing mark read as the ring", U"パイナリー", U"バイナリー"},
+      {"a seen ring is dropped for four letters at least", U"ポール", U"ポール"},
+      {"voicing marks outside the ring are left", U"テバッグ", U"テバッグ"},
       {"no word either way", U"ハッケ", U"ハッケ"},
   };
   for (const Case& c : cases) {
