@@ -69,6 +69,10 @@ bool regularPitch(const std::vector<int>& distances, int pitch) {
   return static_cast<double>(regular) >= kRegularShare * static_cast<double>(distances.size());
 }
 
+// ， and the quotes and brackets from ‘ to 】.
+constexpr std::uint16_t kFullWidthComma = 0x8143;
+constexpr std::uint16_t kFirstQuote = 0x8165, kLastBracket = 0x817A;
+
 // A shattered ring's sides, as shares of the pitch, and how much longer
 // one way than the other it may be (its thin ends are the first to go).
 constexpr double kRingMinShare = 0.15;
@@ -500,6 +504,36 @@ int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bo
     ++mended;
   }
   return mended;
+}
+
+namespace {
+
+// The longest side of what a fax or light print leaves of 。's ring, as a
+// share of the line's standard size (a whole ring measures 0.3-0.45).
+constexpr double kRemnantShare = 0.45;
+
+// Whether `code` is a comma, a bracket or a quote: marks that do stand
+// after a closing sentence (ません」と, ます、).
+bool markAfterSentences(std::uint16_t code) {
+  return code == sj::kIdeoComma || code == kFullWidthComma || (code >= kFirstQuote && code <= kLastBracket);
+}
+
+}  // namespace
+
+int readStopRemnants(const TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr) return 0;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0) return 0;
+  int read = 0;
+  for (Recg* box = head->next; box != head && box->next != head; box = box->next) {
+    const std::uint16_t code = box->codes[0];
+    if (code == sj::kIdeoStop || isJapaneseCode(code) || markAfterSentences(code)) continue;
+    if (box->prev == head || !isJapaneseCode(box->next->codes[0]) || !sentenceEndsAt(head, box->prev)) continue;
+    const int longer = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1);
+    if (longer >= kRemnantShare * standard || 2 * box->x1 < line->x1 + line->x2) continue;
+    if (setFirstCode(box, sj::kIdeoStop)) ++read;
+  }
+  return read;
 }
 
 }  // namespace quvel::kestrun

@@ -11,6 +11,7 @@
 //   - shatteredRing / restoreShatteredStops: the same cell of a vertical
 //     line, where 。's ring broke into specks too small to be kept as boxes
 //     or vanished.
+//   - readStopRemnants: a speck left of the ring after a closing sentence.
 //   - mendRingPieces: the same cell where pieces of the broken ring were
 //     kept as boxes and read as a comma or another arc.
 
@@ -120,5 +121,14 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
 // too: the one speck of the ring that was kept. Returns the number of
 // boxes mended.
 int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
+
+// Reads 。 in every box of the vertical chosen list (sentinel `head`) of
+// `line` that is what a fax or light print left of a stop's ring after a
+// closing sentence: a box read as neither a Japanese letter nor a comma,
+// quote or bracket (a speck read ｜, ５, ”), its longer side under 0.45 of
+// the line's standard size, in the line's right half, right after kana
+// that close a sentence (sentenceEndsAt) and before a Japanese letter.
+// For pages where stops may vanish only. Returns the number of boxes read.
+int readStopRemnants(const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

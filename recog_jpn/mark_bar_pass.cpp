@@ -593,16 +593,17 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
   (void)mendRingPieces(image, line, head, vertical);
-  (void)dropTinySpeckMarks(line, head);
-  (void)dropTinySpeckLetters(line, head);
-  if (!vertical) (void)dropSpeckMarks(head);
   const bool lightPrint = recogSettings().lightPrint != 0;
-  if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
-  if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
-  if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
   // A fax's thin ring vanishes from under a closing sentence as light
   // print's does.
   const bool stopMayVanish = lightPrint || recogSettings().doubledRows != 0;
+  if (vertical && stopMayVanish) (void)readStopRemnants(line, head);
+  (void)dropTinySpeckMarks(line, head);
+  (void)dropTinySpeckLetters(line, head);
+  if (!vertical) (void)dropSpeckMarks(head);
+  if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
+  if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
+  if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineEndStop(image, field, line, head, stopMayVanish) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreColumnEndStop(image, field, line, head, stopMayVanish) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;

@@ -290,6 +290,34 @@ TEST_F(RestoreShatteredStops, KeepsARingBeforeALatinWordButPutsNoneIntoABlankCel
   }
 }
 
+// What a fax left of a stop's ring after a closing sentence, read as a
+// sign, a digit or a Latin letter, reads 。; commas and brackets that do
+// follow a sentence, a speck after another kana, on the column's left or
+// as large as a mark, keep their reading.
+TEST_F(RestoreShatteredStops, ReadsASpeckAfterAClosingSentenceAsTheStop) {
+  struct Case {
+    std::u32string text, expected;
+    int x1, size;  // the speck's left edge and side (the line is 40 wide)
+  };
+  const Case cases[] = {
+      {U"重要です｜従って", U"重要です。従って", 30, 3},
+      {U"重要です５従って", U"重要です。従って", 26, 8},
+      {U"重要です」従って", U"重要です」従って", 30, 3},
+      {U"重要です、従って", U"重要です、従って", 30, 3},
+      {U"重要する｜従って", U"重要する｜従って", 30, 3},
+      {U"重要です｜従って", U"重要です｜従って", 4, 3},
+      {U"重要です５従って", U"重要です５従って", 20, 18},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    for (std::size_t i = 0; i < boxes.size(); ++i) place(boxes[i], 0, int(i) * kPitch, 39, int(i) * kPitch + 39);
+    place(boxes[4], c.x1, 4 * kPitch, c.x1 + c.size - 1, 4 * kPitch + c.size - 1);
+    EXPECT_EQ(readStopRemnants(line_, head()), c.text == c.expected ? 0 : 1) << (&c - cases);
+    EXPECT_EQ(reading(), sjis(c.expected)) << (&c - cases);
+  }
+}
+
 TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
   struct Case {
     const char* what;

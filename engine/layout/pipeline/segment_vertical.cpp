@@ -1,5 +1,8 @@
 #include "engine/layout/pipeline/segment_vertical.h"
 
+#include <algorithm>
+
+#include "engine/imageprep/text_columns.h"
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -41,6 +44,13 @@ constexpr std::int32_t kPieceSidePercent = 80;
 // strokes all went (一, 二 of a fax) leaves a gap a character tall in its
 // column: the band share would cut the column there.
 constexpr std::int32_t kPieceReachPercent = 150;
+// The reach of such an area whose text columns are clear, in tenths of
+// their width: a column is as wide as its characters however they broke,
+// while the pitch above is measured on the pieces. Thin print through a
+// fax loses whole runs of characters (、, ー, 一, the hairlines of a light
+// face) and leaves gaps of two or three characters in a column; five
+// widths keep such a column one line.
+constexpr std::int32_t kPieceColumnReachTenths = 50;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 
@@ -120,7 +130,10 @@ std::int32_t verticalJoinDistance(const LayoutState& s) {
   const SegmentArea a = segmentAreaOf(s);
   if (fixedCode(a) && a.textColumns == 1) return kNoJoinLimit;
   if (a.singleColumn) return linePitchOf(s) * 20;
-  if (charSizeOfPieces(s, kPieceSidePercent)) return linePitchOf(s) * kPieceReachPercent / 100;
+  if (charSizeOfPieces(s, kPieceSidePercent)) {
+    const std::int32_t columns = measureTextColumnsIn(s.image, s.areaRect).width * kPieceColumnReachTenths / 10;
+    return std::max(linePitchOf(s) * kPieceReachPercent / 100, columns);
+  }
   return linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
 }
 

@@ -22,7 +22,8 @@
 
 // The join distance of the line grouping of a vertical area: the band
 // share of the line pitch, one and a half pitches when the character size
-// was measured on pieces of characters, the twenty-fold pitch for one
+// was measured on pieces of characters (or five widths of the area's text
+// columns when those are clear and reach further), the twenty-fold pitch for one
 // field per area, and a distance no gap reaches when a fixed area asks for
 // one column band.
 std::int32_t verticalJoinDistance(const LayoutState& state);

@@ -430,4 +430,23 @@ TEST(VerticalJoinDistance, PiecesOfCharactersReachFurther) {
   EXPECT_EQ(verticalJoinDistance(s), 48 * 20);
 }
 
+// Pieces in clear text columns reach five column widths when that is
+// further than the pieces' pitch gives: a fax column that lost a run of
+// characters stays one line. Whole characters in the same columns keep
+// the band share.
+TEST(VerticalJoinDistance, PiecesInClearColumnsReachFiveColumnWidths) {
+  RegionFixture page(400, 400);
+  page.verticalSizes();
+  for (std::int32_t x = 40; x + 24 <= 360; x += 48) {
+    for (std::int32_t y = 20; y + 20 <= 380; y += 26) page.blob(x, y, x + 23, y + 19);
+  }
+  LayoutState& s = page.state();
+  page.chars(16, 24, 64, 48);  // pieces: the pitch alone reaches 72
+  EXPECT_EQ(verticalJoinDistance(s), 24 * 5);
+  page.chars(33, 40, 64, 48);
+  EXPECT_EQ(verticalJoinDistance(s), 48 * activeVLayoutThresholds.vPitchPercent / 100);
+  page.chars(16, 24, 64, 96);  // pieces whose pitch reaches further than the columns
+  EXPECT_EQ(verticalJoinDistance(s), 96 * 150 / 100);
+}
+
 }  // namespace
