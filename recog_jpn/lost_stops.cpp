@@ -142,11 +142,15 @@ Rect cornerStop(const TextLine* line, const Recg* before, int pitch) {
   return Rect{x2 - size, y1, x2, y1 + size};
 }
 
-Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
+// Where 。 stands in the cell after `before` in a horizontal line: on the
+// line's foot, an eighth of a pitch after the letter.
+Rect stopPlace(const TextLine* line, const Recg* before, int pitch) {
   const int size = static_cast<int>(kStopShare * pitch);
   const int x1 = before->x2 + 1 + pitch / 8;
-  return allocStopBox(Rect{x1, line->y2 - size, x1 + size, line->y2});
+  return Rect{x1, line->y2 - size, x1 + size, line->y2};
 }
+
+Recg* stopBox(const TextLine* line, const Recg* before, int pitch) { return allocStopBox(stopPlace(line, before, pitch)); }
 
 // The longest run of ink of row y between x1 and x2, as [first, last];
 // last < first when the row holds none.
@@ -251,6 +255,40 @@ Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* 
   return ink;
 }
 
+// A sentence's stop cell before the next box is at least this share of
+// the pitch wide: the cell (a pitch, less the kana's right bearing); a
+// word space alone leaves about half.
+constexpr double kSentenceGapShare = 0.9;
+// An opening bracket's ink lies in the right half of its cell, so the
+// room before it holds half a pitch of its own white. Only light print
+// loses whole rings often enough that a plain stop cell before a bracket
+// (or a half-width one) tells of a stop; elsewhere the room must hold the
+// bracket's white too.
+constexpr double kBracketLeadShare = 0.5;
+
+// Where the room after the box `a` of a horizontal line (sentinel
+// `head`), before the box `b`, holds the cell of a 。 that left little or
+// no ink: `a` closes a sentence of prose (sentenceEndsAt), the white
+// before `b` is at least kSentenceGapShare of the pitch, and the stop's
+// cell holds no ink (then the stop's place, as stopBox puts it) or only a
+// speck in the ring's place (stopRemnantInk; then the speck). A justified
+// line stretches the space after a stop, so the room may run past the two
+// pitches lostStopCell allows, and `b` may be any letter, sign or bracket
+// (an opening one half a pitch further off unless the page is light
+// print, `lightPrint`). An empty rectangle otherwise.
+Rect inklessSentenceStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* a,
+                         const Recg* b, int pitch, bool lightPrint) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || pitch <= 0 || !sentenceEndsAt(head, a)) return none;
+  const double lead = !lightPrint && isOpeningBracketCode(b->codes[0]) ? kBracketLeadShare : 0.0;
+  if (b->x1 - a->x2 - 1 < (kSentenceGapShare + lead) * pitch) return none;
+  Rect ink{};
+  int pixels = 0;
+  const Rect cell{a->x2 + 1, line->y1, std::min(b->x1 - 1, a->x2 + pitch), line->y2 + 2};
+  if (!::quvel::kestrun::inkBounds(image, cell, ink, pixels)) return stopPlace(line, a, pitch);
+  return stopRemnantInk(line, ink, a->x2, pitch) ? ink : none;
+}
+
 }  // namespace
 
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, bool lightPrint) {
@@ -265,19 +303,19 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, 
     // stop's cell after a closing sentence.
     if (!inCells && !sentenceEndKana(b)) continue;
     const int centres = (centre2(b) - centre2(a)) / 2;
+    Recg* stop = nullptr;
     if (const Rect ring = stopBeforeLatin(image, line, head, a, b, pitch); ring.x2 >= ring.x1) {
-      Recg* stop = allocStopBox(ring);
-      if (stop == nullptr) return -1;
-      dorvane::listLinkAfter(a, stop);
-      a = stop;
-      ++restored;
+      stop = allocStopBox(ring);
+    } else if (const Rect place = inklessSentenceStop(image, line, head, a, b, pitch, lightPrint);
+               place.x2 >= place.x1) {
+      stop = allocStopBox(place);
+    } else if (lostStopCell(centres, b->x1 - a->x2 - 1, pitch, a->codes[0], b->codes[0])) {
+      const Rect bar = cellBar(image, line, a->x2 + 1, b->x1 - 1, static_cast<int>(kBarShare * pitch));
+      const std::uint16_t barCode = isKatakanaCode(a->codes[0]) ? kCodeLongVowel : kCodeKanjiOne;
+      stop = bar.x2 >= bar.x1 ? barBox(bar, barCode) : stopBox(line, a, pitch);
+    } else {
       continue;
     }
-    if (!lostStopCell(centres, b->x1 - a->x2 - 1, pitch, a->codes[0], b->codes[0])) continue;
-    const Rect bar = cellBar(image, line, a->x2 + 1, b->x1 - 1, static_cast<int>(kBarShare * pitch));
-    const bool flat = bar.x2 >= bar.x1;
-    const std::uint16_t barCode = isKatakanaCode(a->codes[0]) ? kCodeLongVowel : kCodeKanjiOne;
-    Recg* stop = flat ? barBox(bar, barCode) : stopBox(line, a, pitch);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;

@@ -68,10 +68,16 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // reading 。 goes over the ink of the room between them when it is what a
 // broken ring leaves (lineEndStopInk), or, after the kana that close a
 // sentence (sentenceEndKana), a speck in the ring's place
-// (stopRemnantInk); a room without ink is a word space. On a page of
-// light print (`lightPrint`) a line whose letters broke out of their cells
-// gets 。 in such a cell after a closing sentence (sentenceEndKana) all the
-// same. Returns the number of boxes put in, or -1 when a box cannot be
+// (stopRemnantInk); a room without ink narrower than nine tenths of a
+// pitch is a word space. After the kana that close a sentence a room at
+// least that wide whose stop's cell holds no ink, or only such a speck,
+// gets 。 too, before any letter, sign or bracket and however wide the
+// room (a justified line stretches the space after a stop); before an
+// opening bracket, whose ink stands in the right half of its cell, the
+// room must be half a pitch wider unless the page is light print. On a
+// page of light print (`lightPrint`) a line whose letters broke out of
+// their cells gets 。 in such a cell after a closing sentence
+// (sentenceEndKana) all the same. Returns the number of boxes put in, or -1 when a box cannot be
 // allocated (those put in so far stay).
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, bool lightPrint);
 

@@ -81,7 +81,7 @@ TEST_F(RestoreLostStops, PutsTheStopBeforeALatinWordOnlyOverTheSpecksOfItsRing) 
   };
   const Case cases[] = {
       {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, Room::Ring},
-      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, Room::Blank},  // a word space holds no ink
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch / 2, Room::Blank},  // a word space holds no ink
       {U"重要なのでがＤｅｂ", U"重要なのでがＤｅｂ", kPitch, Room::Ring},   // no sentence ends on が
       {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", 0, Room::Ring},        // no room for a stop
       // A ring that left a speck after the kana that close a sentence.
@@ -90,7 +90,7 @@ TEST_F(RestoreLostStops, PutsTheStopBeforeALatinWordOnlyOverTheSpecksOfItsRing) 
       {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch, Room::Speck},
       {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch, Room::High},
       {U"重要なものいＤｅｂ", U"重要なものいＤｅｂ", kPitch, Room::Speck},  // い closes no sentence after の
-      {U"重要なのです）ｄｈ", U"重要なのです）ｄｈ", kPitch, Room::Speck},  // a closing bracket
+      {U"重要なのです）ｄｈ", U"重要なのです。）ｄｈ", kPitch, Room::Speck},  // a closing bracket a cell off
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -117,9 +117,9 @@ TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
   };
   const Case cases[] = {
       {U"重要です従って", 4, 0},              // no blank
-      {U"重要です従って", 4, 2 * kPitch},     // two cells: a space on purpose
+      {U"重要なの従って", 4, 2 * kPitch},     // two cells after の: a space on purpose
       {U"です従", 2, kPitch},                 // too few letters for a pitch
-      {U"重要なのですDebianの", 6, kPitch},  // a word space before Latin
+      {U"重要なのですDebianの", 6, kPitch / 2},  // a word space before Latin
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -127,6 +127,42 @@ TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
     shiftFrom(boxes, c.at, c.shift);
     EXPECT_EQ(restoreLostStops(&image_, line_, head(), kWholePrint), 0) << c.at;
     EXPECT_EQ(reading(), sjis(c.text));
+  }
+}
+
+TEST_F(RestoreLostStops, PutsTheStopIntoAStopsWidthOfBlankAfterASentenceEnd) {
+  // The word after the 6th box moved on by `shift`: the room after the kana
+  // holds nothing, or (`high`) a speck in the line's upper half.
+  struct Case {
+    std::u32string text, expected;
+    int shift;
+    bool light, high;
+  };
+  const Case cases[] = {
+      {U"重要なのです従って", U"重要なのです。従って", 2 * kPitch, false, false},  // a justified space after it
+      {U"重要なのですＤｅｂ", U"重要なのです。Ｄｅｂ", kPitch, false, false},
+      {U"重要なのですＤｅｂ", U"重要なのですＤｅｂ", kPitch / 2, false, false},  // a word space
+      {U"重要なのでがＤｅｂ", U"重要なのでがＤｅｂ", kPitch, false, false},      // no sentence ends on が
+      {U"重要なのです従って", U"重要なのです従って", 2 * kPitch, false, true},   // ink, but no stop's
+      // An opening bracket's ink stands in the right half of its cell.
+      {U"重要なのです（ｄｈ", U"重要なのです（ｄｈ", kPitch, false, false},
+      {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch + kPitch / 2, false, false},
+      {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch, true, false},  // light print loses rings whole
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    shiftFrom(boxes, 6, c.shift);
+    if (c.high) ink(boxes[5]->x2 + 8, 8, boxes[5]->x2 + 9, 9);
+    const int expected = c.text == c.expected ? 0 : 1;
+    EXPECT_EQ(restoreLostStops(&image_, line_, head(), c.light ? kLightPrint : kWholePrint), expected)
+        << "case " << (&c - cases);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (expected == 0) continue;
+    const Recg* stop = boxes[5]->next;
+    EXPECT_EQ(stop->x1, boxes[5]->x2 + 1 + kPitch / 8);
+    EXPECT_EQ(stop->y2, line_->y2);
   }
 }
 
