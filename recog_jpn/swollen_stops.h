@@ -4,10 +4,13 @@
 // cut as one box that reads as neither ("し」", "〟", "気").
 // - StopCutShape, stopCutColumn: where such a box may be cut, from its
 //   column profile
+// - StopBoxInk, detachedStopPiece: a stop that stands apart from the letter
+//   but under the overhang of its top stroke (す's bar), from the box's ink
 // - splitSwollenStops: cuts those boxes of a horizontal chosen list and
 //   keeps the cut where both parts read well
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/imageio/cpict_info.h"
@@ -63,6 +66,32 @@ struct StopCutShape {
 // such part.
 int stopCutColumn(const StopCutShape& s);
 
+// The ink of a box, row by row from its top-left pixel: 1 inked, 0 blank.
+struct StopBoxInk {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;
+};
+
+// A piece of ink inside a box, inclusive, counted from its top-left pixel.
+struct InkPiece {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int pixels = 0;
+  // Blank pixels inside its bounding box that it walls in (4-connected,
+  // not reaching the bounding box's edge): a ring's counter.
+  int hole = 0;
+};
+
+// The stop that stands apart (8-connected) from the letter beside it, when
+// the letter's top stroke reaches over it so that no column cut parts them:
+// the piece that reaches furthest right, lying wholly in the stop band
+// (the lower half of the character size above the box's bottom), at least
+// a third of the character size from the box's left and a fifth of it
+// wide, whose bounding box holds no ink of another piece; specks smaller
+// than a quarter of the character size each way are passed over. Empty
+// when the box has no such piece.
+std::optional<InkPiece> detachedStopPiece(const StopBoxInk& box, int lineSize);
+
 // The part right of the cut, fitted to its ink: its size, the rows between
 // its bottom and the merged box's, and the line's character size.
 struct StopBlob {
@@ -71,6 +100,15 @@ struct StopBlob {
   int bottomGap = 0;
   int lineSize = 0;
 };
+
+// Whether a piece standing apart (detachedStopPiece) with a counter of its
+// own is a 。, whatever it reads: each side between a quarter and three
+// fifths of the character size, up to kDetachedRingWidest / 4 times as
+// wide as it is high (heavy print swells a ring sideways more than up and
+// down) and no more than 5 / 4 times as high as wide, on the box's bottom
+// (within a fifth of the size).
+inline constexpr int kDetachedRingWidest = 6;
+bool detachedRingStop(const StopBlob& b);
 
 // The stop the part is, given its reading `code`: 。 for a filled or
 // open ring (read 。 ・ ． ゛ ゜ ￠ ●, or ° Ｏ ｏ, Ｄ with the left side
@@ -102,8 +140,13 @@ bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDist
 // (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at
 // stopCutColumn; the two parts are read again, and the cut is kept when the
 // right part is a stop (stopBesideLetter) and the left part a letter
-// (keepsLetterBesideStop). Returns the count of cuts kept, or -1 when a box
-// cannot be allocated.
+// (keepsLetterBesideStop). A box whose column cut is not kept is tried once
+// more with the stop standing apart under the letter's top stroke
+// (detachedStopPiece): the letter is what lies left of that piece, the stop
+// the piece itself, kept on the same terms or, a ring with its counter
+// (detachedRingStop), whenever the letter reads a Japanese letter nearer
+// than the merged box. Returns the count of cuts kept,
+// or -1 when a box cannot be allocated.
 int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "recog_jpn/rule_codes.h"
@@ -129,6 +131,84 @@ TEST(KeepsLetterBesideStop, KeepsWellReadLettersAndKanaFarBetterThanThePair) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(keepsLetterBesideStop(c.left, c.leftDistance, c.boxDistance, c.besideRing), c.expected) << c.what;
+}
+
+// A box drawn from rows of '#' (ink) and '.' (blank).
+StopBoxInk drawBox(const std::vector<const char*>& rows) {
+  StopBoxInk box{static_cast<int>(std::string(rows[0]).size()), static_cast<int>(rows.size()), {}};
+  for (const char* row : rows)
+    for (const char* c = row; *c != '\0'; ++c) box.ink.push_back(*c == '#' ? 1 : 0);
+  return box;
+}
+
+TEST(DetachedStopPiece, FindsTheStopUnderTheLettersTopStroke) {
+  // Character size 12 (stop band from row 6 of 12): す's bar reaches over
+  // the ring, so no column parts them, but the ring stands apart.
+  const StopBoxInk overhang = drawBox({
+      "......................",
+      "...##.................",
+      "####################..",
+      "...##.................",
+      "..###.................",
+      "..###.................",
+      "...##.............##..",
+      "...##............#..#.",
+      "...#.............#..#.",
+      "..#...............##..",
+      ".#....................",
+      "......................",
+  });
+  const std::optional<InkPiece> ring = detachedStopPiece(overhang, 12);
+  ASSERT_TRUE(ring.has_value());
+  EXPECT_EQ((std::vector<int>{ring->x1, ring->y1, ring->x2, ring->y2}), (std::vector<int>{17, 6, 20, 9}));
+  EXPECT_EQ(ring->hole, 4);
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+  };
+  const Case none[] = {
+      {"the rightmost piece reaches above the stop band",
+       {"............", "..........#.", "..........#.", "..........#.", "..........#.", "..........#.",
+        "..........#.", "..........#.", "#.........#.", "#...........", "#...........", "............"}},
+      {"the letter's ink inside the piece's bounds",
+       {"............", "............", "............", "............", "............", "............",
+        "#.....######", "#.....#.....", "#.....#..#..", "#.....#.....", "#.....######", "............"}},
+      {"the piece too near the box's left",
+       {"............", "............", "............", "............", "............", "............",
+        "..####......", "..#..#......", "..####......", "............", "............", "............"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(detachedStopPiece(drawBox(c.rows), 12).has_value()) << c.what;
+
+  // A speck further right than the stop is passed over; a filled blob has
+  // no counter.
+  const std::optional<InkPiece> blob = detachedStopPiece(
+      drawBox({"##..........", "##..........", "##..........", "##..........", "##..........", "##..........",
+               "##....###...", "##....###...", "##....###...", "............", ".........#..", "............"}),
+      12);
+  ASSERT_TRUE(blob.has_value());
+  EXPECT_EQ(blob->x1, 6);
+  EXPECT_EQ(blob->hole, 0);
+  EXPECT_FALSE(detachedStopPiece({2, 2, {1, 0}}, 12).has_value());
+}
+
+TEST(DetachedRingStop, TakesRingsSwollenSideways) {
+  struct Case {
+    const char* what;
+    StopBlob blob;
+    bool expected;
+  };
+  // Character size 40: 10 to 24 pixels each way.
+  const Case cases[] = {
+      {"round", {14, 14, 0, 40}, true},
+      {"half as wide again as high", {18, 12, 0, 40}, true},
+      {"wider still", {19, 12, 0, 40}, false},
+      {"taller than 5/4", {12, 16, 0, 40}, false},
+      {"under a quarter of the size", {9, 9, 0, 40}, false},
+      {"over three fifths", {25, 20, 0, 40}, false},
+      {"off the bottom", {14, 14, 9, 40}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detachedRingStop(c.blob), c.expected) << c.what;
 }
 
 }  // namespace
