@@ -40,6 +40,7 @@ constexpr std::uint16_t kWideO = 0x826E;       // Ｏ
 constexpr std::uint16_t kWideSmallO = 0x828F;  // ｏ
 constexpr std::uint16_t kNumero = 0x8782;      // №
 constexpr std::uint16_t kCyrillicE = 0x848F;   // э
+constexpr std::uint16_t kDoubleCircle = 0x819D;  // ◎
 bool filledStopCode(std::uint16_t c) {
   return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
          c == kCentSign || c == sj::kBlackCircle || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO ||
@@ -51,6 +52,15 @@ bool filledStopCode(std::uint16_t c) {
 bool ringStopCode(std::uint16_t c) {
   return c == sj::kIdeoStop || c == kDegree || c == kWideD || c == kWideO || c == kWideSmallO;
 }
+
+// What a 。 alone in its box reads as when its ring swelled or broke.
+bool ringMisreadCode(std::uint16_t c) {
+  return c == sj::kComma || c == sj::kIdeoComma || c == sj::kPeriod || c == sj::kMiddleDot || c == kDegree ||
+         c == sj::kSemiVoiced || c == kVoicedMark || c == sj::kBlackCircle || c == kCentSign || c == sj::kWhiteCircle ||
+         c == kDoubleCircle;
+}
+
+bool japaneseLetterCode(std::uint16_t c) { return isJapaneseCode(c) || c == kCodeLongVowel; }
 
 // What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).
 bool filledCommaCode(std::uint16_t c) {
@@ -276,6 +286,38 @@ bool detachedRingStop(const StopBlob& b) {
   if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return false;
   if (4 * b.width > kDetachedRingWidest * b.height || 4 * b.height > 5 * b.width) return false;
   return b.bottomGap >= 0 && 5 * b.bottomGap <= b.lineSize;
+}
+
+bool inkIsRing(const StopBoxInk& box, int lineSize) {
+  if (lineSize <= 0 || box.width <= 0 || box.height <= 0 ||
+      box.ink.size() != static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height))
+    return false;
+  std::vector<int> label;
+  const std::vector<InkPiece> pieces = inkPieces(box, label);
+  const int speck = (lineSize + 3) / 4;
+  int largest = -1, others = 0;
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+    const InkPiece& p = pieces[i];
+    if (p.x2 - p.x1 + 1 >= speck || p.y2 - p.y1 + 1 >= speck) ++others;
+    if (largest < 0 || p.pixels > pieces[largest].pixels) largest = i;
+  }
+  if (largest < 0 || others > 1) return false;
+  return holePixels(box, label, pieces[largest], largest + 1) >= kRingCounterPixels;
+}
+
+int ringStopsFromCounters(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical) {
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || head == nullptr) return 0;
+  const int lineSize = std::min(line->stdWidth, line->stdHeight);
+  if (lineSize <= 0) return 0;
+  int changed = 0;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (!ringMisreadCode(b->codes[0]) || b->prev == head || !japaneseLetterCode(b->prev->codes[0])) continue;
+    const int gap = vertical ? line->x2 - b->x2 : line->y2 - b->y2;
+    const StopBlob blob{b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, gap, lineSize};
+    if (!detachedRingStop(blob) || !inkIsRing(boxInk(image, b), lineSize)) continue;
+    if (setcode2cand(b, sj::kIdeoStop) == 0) ++changed;
+  }
+  return changed;
 }
 
 std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {

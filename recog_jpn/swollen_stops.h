@@ -135,6 +135,20 @@ std::uint16_t stopBesideLetter(const StopBlob& b, std::uint16_t code, std::uint1
 // kStopSplitLeftDistance) or, a kana, within kKanaBesideStopShare.
 bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDistance, bool besideRing);
 
+// Whether the box's ink is a ring: its largest piece walls in a counter of
+// at least kRingCounterPixels blank pixels, and every other piece is
+// smaller than a quarter of the character size each way (specks).
+inline constexpr int kRingCounterPixels = 2;
+bool inkIsRing(const StopBoxInk& box, int lineSize);
+
+// A 。 alone in its box whose ring the print swelled or broke reads as
+// another mark (， 、 ． ・ ° ゜ ゛ ● ￠ ○ ◎): such a box after a Japanese
+// letter whose ink is a ring (inkIsRing), sized and placed as a stop
+// (detachedRingStop, its bottom against the line's bottom on a horizontal
+// line, its right side against the line's right on a `vertical` one),
+// becomes 。. Returns the count of boxes changed.
+int ringStopsFromCounters(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
+
 // Cuts, on a horizontal line, every box of the chosen list `head` of `line`
 // that is swollen (kSwollenStopStrokeShare), sized as a kana with a stop
 // (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at

@@ -192,6 +192,25 @@ TEST(DetachedStopPiece, FindsTheStopUnderTheLettersTopStroke) {
   EXPECT_FALSE(detachedStopPiece({2, 2, {1, 0}}, 12).has_value());
 }
 
+TEST(InkIsRing, WantsOneRingWithItsCounter) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+    bool expected;
+  };
+  // Character size 12: pieces under 3 pixels each way are specks.
+  const Case cases[] = {
+      {"a swollen ring", {".####.", "##..##", "##..##", ".####."}, true},
+      {"a ring with a speck beside it", {".####...", "##..##..", "##..##..", ".####..#"}, true},
+      {"a counter of one pixel", {".###.", "##.##", ".###."}, false},
+      {"a filled blob", {".####.", "######", "######", ".####."}, false},
+      {"a ring open on one side", {".####.", "##....", "##..##", ".####."}, false},
+      {"a ring and a second piece", {".####..##", "##..##.##", "##..##.##", ".####..##"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inkIsRing(drawBox(c.rows), 12), c.expected) << c.what;
+  EXPECT_FALSE(inkIsRing(drawBox({".####.", "##..##", "##..##", ".####."}), 0));
+}
+
 TEST(DetachedRingStop, TakesRingsSwollenSideways) {
   struct Case {
     const char* what;
