@@ -62,6 +62,9 @@ bool ringMisreadCode(std::uint16_t c) {
 
 bool japaneseLetterCode(std::uint16_t c) { return isJapaneseCode(c) || c == kCodeLongVowel; }
 
+// What the right arc of a 。 broken in two reads as.
+bool rightArcCode(std::uint16_t c) { return c == sj::kComma || c == sj::kIdeoComma || c == sj::kCloseSingle; }
+
 // What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).
 bool filledCommaCode(std::uint16_t c) {
   return c == sj::kIdeoComma || c == sj::kComma || c == kAcute || c == sj::kOpenSingle || c == sj::kCloseSingle;
@@ -79,14 +82,18 @@ std::vector<int> topInkProfile(const CPICT_INFO* image, const Recg* b) {
   return top;
 }
 
-// The ink of the box, for detachedStopPiece.
-StopBoxInk boxInk(const CPICT_INFO* image, const Recg* b) {
-  StopBoxInk ink{b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, {}};
+// The ink of a rectangle of the page (inclusive), off the page blank.
+StopBoxInk rectInk(const CPICT_INFO* image, int x1, int y1, int x2, int y2) {
+  StopBoxInk ink{x2 - x1 + 1, y2 - y1 + 1, {}};
   ink.ink.reserve(static_cast<std::size_t>(ink.width) * static_cast<std::size_t>(ink.height));
-  for (int y = b->y1; y <= b->y2; ++y)
-    for (int x = b->x1; x <= b->x2; ++x) ink.ink.push_back(existanceCheck(image, x, y, 1, 1) != 0 ? 1 : 0);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      ink.ink.push_back(x >= 0 && y >= 0 && y < image->height && existanceCheck(image, x, y, 1, 1) != 0 ? 1 : 0);
   return ink;
 }
+
+// The ink of the box, for detachedStopPiece.
+StopBoxInk boxInk(const CPICT_INFO* image, const Recg* b) { return rectInk(image, b->x1, b->y1, b->x2, b->y2); }
 
 // The 8-connected pieces of a box's ink; `label` gets each pixel's piece
 // (index + 1, 0 for blank).
@@ -305,6 +312,39 @@ bool inkIsRing(const StopBoxInk& box, int lineSize) {
   return holePixels(box, label, pieces[largest], largest + 1) >= kRingCounterPixels;
 }
 
+std::optional<InkPiece> brokenRingLeftArc(const StopBoxInk& window, int lineSize) {
+  if (lineSize <= 0 || window.width <= 0 || window.height <= 0 ||
+      window.ink.size() != static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height))
+    return std::nullopt;
+  std::vector<int> label;
+  const std::vector<InkPiece> pieces = inkPieces(window, label);
+  int arc = -1;
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i)
+    if (pieces[i].pixels > 2 && (arc < 0 || pieces[i].x2 > pieces[arc].x2)) arc = i;
+  if (arc < 0) return std::nullopt;
+  const InkPiece& p = pieces[arc];
+  if (5 * (window.width - 1 - p.x2) > lineSize || 4 * (p.x2 - p.x1 + 1) > lineSize ||
+      5 * (p.y2 - p.y1 + 1) < lineSize || p.y1 == 0)
+    return std::nullopt;
+  for (int y = p.y1; y <= p.y2; ++y)
+    for (int x = std::max(0, p.x1 - 2); x < p.x1; ++x)
+      if (label[y * window.width + x] != 0 && label[y * window.width + x] != arc + 1) return std::nullopt;
+  return p;
+}
+
+// A box read as a comma that is the right arc of a 。 broken in two.
+bool rightArcOfBrokenRing(const CPICT_INFO* image, const TextLine* line, const Recg* b, int lineSize) {
+  const int w = b->x2 - b->x1 + 1, h = b->y2 - b->y1 + 1;
+  if (!rightArcCode(b->codes[0]) || 4 * w >= lineSize || h <= 0) return false;
+  const int reach = (3 * lineSize) / 5;
+  const std::optional<InkPiece> arc =
+      brokenRingLeftArc(rectInk(image, b->x1 - reach, b->y1 - 1, b->x1 - 1, b->y2 + 1), lineSize);
+  if (!arc) return false;
+  const int top = std::min(b->y1, b->y1 - 1 + arc->y1), bottom = std::max(b->y2, b->y1 - 1 + arc->y2);
+  const StopBlob blob{b->x2 - (b->x1 - reach + arc->x1) + 1, bottom - top + 1, line->y2 - bottom, lineSize};
+  return detachedRingStop(blob);
+}
+
 int ringStopsFromCounters(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical) {
   if (image == nullptr || image->pixels == nullptr || line == nullptr || head == nullptr) return 0;
   const int lineSize = std::min(line->stdWidth, line->stdHeight);
@@ -312,6 +352,10 @@ int ringStopsFromCounters(const CPICT_INFO* image, const TextLine* line, Recg* h
   int changed = 0;
   for (Recg* b = head->next; b != head; b = b->next) {
     if (!ringMisreadCode(b->codes[0]) || b->prev == head || !japaneseLetterCode(b->prev->codes[0])) continue;
+    if (!vertical && rightArcOfBrokenRing(image, line, b, lineSize)) {
+      if (setcode2cand(b, sj::kIdeoStop) == 0) ++changed;
+      continue;
+    }
     const int gap = vertical ? line->x2 - b->x2 : line->y2 - b->y2;
     const StopBlob blob{b->x2 - b->x1 + 1, b->y2 - b->y1 + 1, gap, lineSize};
     if (!detachedRingStop(blob) || !inkIsRing(boxInk(image, b), lineSize)) continue;

@@ -141,12 +141,26 @@ bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDist
 inline constexpr int kRingCounterPixels = 2;
 bool inkIsRing(const StopBoxInk& box, int lineSize);
 
+// The left arc of a 。 broken in two whose right arc was cut as a box of
+// its own (read ， 、 ’): `window` is the ink left of that box, over a
+// reach of the character size's three fifths and the box's rows with one
+// more above and below. The arc is the piece nearest the box (within a
+// fifth of the character size of it), neither a speck nor wider than a
+// quarter of the size, at least a fifth of the size high, reaching neither
+// the window's top row (a stroke coming down from above) nor within two
+// columns of another piece at its left (a letter's stroke end). Empty when
+// there is none.
+std::optional<InkPiece> brokenRingLeftArc(const StopBoxInk& window, int lineSize);
+
 // A 。 alone in its box whose ring the print swelled or broke reads as
 // another mark (， 、 ． ・ ° ゜ ゛ ● ￠ ○ ◎): such a box after a Japanese
 // letter whose ink is a ring (inkIsRing), sized and placed as a stop
 // (detachedRingStop, its bottom against the line's bottom on a horizontal
 // line, its right side against the line's right on a `vertical` one),
-// becomes 。. Returns the count of boxes changed.
+// becomes 。. On a horizontal line a box read ， 、 ’ narrower than a
+// quarter of the size becomes 。 too when the left arc of its ring stands
+// beside it (brokenRingLeftArc) and the two arcs together are sized and
+// placed as a stop. Returns the count of boxes changed.
 int ringStopsFromCounters(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
 
 // Cuts, on a horizontal line, every box of the chosen list `head` of `line`

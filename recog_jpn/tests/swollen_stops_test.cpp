@@ -141,6 +141,10 @@ StopBoxInk drawBox(const std::vector<const char*>& rows) {
   return box;
 }
 
+std::optional<InkPiece> detachedArcFor(const std::vector<const char*>& rows) {
+  return brokenRingLeftArc(drawBox(rows), 20);
+}
+
 TEST(DetachedStopPiece, FindsTheStopUnderTheLettersTopStroke) {
   // Character size 12 (stop band from row 6 of 12): す's bar reaches over
   // the ring, so no column parts them, but the ring stands apart.
@@ -209,6 +213,45 @@ TEST(InkIsRing, WantsOneRingWithItsCounter) {
   };
   for (const Case& c : cases) EXPECT_EQ(inkIsRing(drawBox(c.rows), 12), c.expected) << c.what;
   EXPECT_FALSE(inkIsRing(drawBox({".####.", "##..##", "##..##", ".####."}), 0));
+}
+
+TEST(BrokenRingLeftArc, FindsTheArcBesideTheBox) {
+  // Character size 20: the box's right arc lies just right of the window.
+  const std::optional<InkPiece> arc = detachedArcFor({
+      "............",
+      "#........##.",
+      "#.......##..",
+      "#.......#...",
+      "##......#...",
+      ".##.....##..",
+      "..##.....##.",
+      "............",
+  });
+  ASSERT_TRUE(arc.has_value());
+  EXPECT_EQ((std::vector<int>{arc->x1, arc->y1, arc->x2, arc->y2}), (std::vector<int>{8, 1, 10, 6}));
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+  };
+  const Case none[] = {
+      {"a stroke coming down from above",
+       {".........#..", ".........##.", "........##..", "........#...", "........#...", "........##..",
+        ".........##.", "............"}},
+      {"a letter's stroke end right beside it",
+       {"............", "......#..##.", "......#.##..", "......#.#...", "......#.#...", "......#.##..",
+        ".........##.", "............"}},
+      {"too far from the box",
+       {"............", "...##.......", "..##........", "..#.........", "..#.........", "..##........",
+        "...##.......", "............"}},
+      {"wider than an arc",
+       {"............", "....#######.", "....#######.", "....#######.", "....#######.", "....#######.",
+        "....#######.", "............"}},
+      {"too low for an arc",
+       {"............", "............", "............", "............", "............", "........###.",
+        "........###.", "............"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(detachedArcFor(c.rows).has_value()) << c.what;
 }
 
 TEST(DetachedRingStop, TakesRingsSwollenSideways) {
