@@ -95,6 +95,12 @@ StopBoxInk rectInk(const CPICT_INFO* image, int x1, int y1, int x2, int y2) {
 // The ink of the box, for detachedStopPiece.
 StopBoxInk boxInk(const CPICT_INFO* image, const Recg* b) { return rectInk(image, b->x1, b->y1, b->x2, b->y2); }
 
+// Whether the ink holds every pixel of its size, and the size is usable.
+bool wholeInk(const StopBoxInk& box, int lineSize) {
+  return lineSize > 0 && box.width > 0 && box.height > 0 &&
+         box.ink.size() == static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height);
+}
+
 // The 8-connected pieces of a box's ink; `label` gets each pixel's piece
 // (index + 1, 0 for blank).
 std::vector<InkPiece> inkPieces(const StopBoxInk& box, std::vector<int>& label) {
@@ -265,8 +271,7 @@ int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
 }  // namespace
 
 std::optional<InkPiece> detachedStopPiece(const StopBoxInk& box, int lineSize) {
-  if (lineSize <= 0 || box.width <= 0 || box.height <= 0 ||
-      box.ink.size() != static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height))
+  if (!wholeInk(box, lineSize))
     return std::nullopt;
   std::vector<int> label;
   const std::vector<InkPiece> pieces = inkPieces(box, label);
@@ -296,8 +301,7 @@ bool detachedRingStop(const StopBlob& b) {
 }
 
 bool inkIsRing(const StopBoxInk& box, int lineSize) {
-  if (lineSize <= 0 || box.width <= 0 || box.height <= 0 ||
-      box.ink.size() != static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height))
+  if (!wholeInk(box, lineSize))
     return false;
   std::vector<int> label;
   const std::vector<InkPiece> pieces = inkPieces(box, label);
@@ -313,8 +317,7 @@ bool inkIsRing(const StopBoxInk& box, int lineSize) {
 }
 
 std::optional<InkPiece> brokenRingLeftArc(const StopBoxInk& window, int lineSize) {
-  if (lineSize <= 0 || window.width <= 0 || window.height <= 0 ||
-      window.ink.size() != static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height))
+  if (!wholeInk(window, lineSize))
     return std::nullopt;
   std::vector<int> label;
   const std::vector<InkPiece> pieces = inkPieces(window, label);
