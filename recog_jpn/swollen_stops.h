@@ -107,7 +107,7 @@ struct StopBlob {
 // wide as it is high (heavy print swells a ring sideways more than up and
 // down) and no more than 5 / 4 times as high as wide, on the box's bottom
 // (within a fifth of the size).
-inline constexpr int kDetachedRingWidest = 6;
+inline constexpr int kDetachedRingWidest = 7;
 bool detachedRingStop(const StopBlob& b);
 
 // The stop the part is, given its reading `code`: 。 for a filled or

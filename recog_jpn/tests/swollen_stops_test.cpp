@@ -263,8 +263,8 @@ TEST(DetachedRingStop, TakesRingsSwollenSideways) {
   // Character size 40: 10 to 24 pixels each way.
   const Case cases[] = {
       {"round", {14, 14, 0, 40}, true},
-      {"half as wide again as high", {18, 12, 0, 40}, true},
-      {"wider still", {19, 12, 0, 40}, false},
+      {"seven quarters as wide as high", {21, 12, 0, 40}, true},
+      {"wider still", {22, 12, 0, 40}, false},
       {"taller than 5/4", {12, 16, 0, 40}, false},
       {"under a quarter of the size", {9, 9, 0, 40}, false},
       {"over three fifths", {25, 20, 0, 40}, false},
