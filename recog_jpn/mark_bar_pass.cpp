@@ -493,6 +493,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   if (line == nullptr || head == nullptr) return kRcgOk;
   const bool vertical = rcg__.direction != 0;
   if (!vertical && splitSwollenStops(image, line, head) < 0) return kRcgNoMemoryLoading;
+  (void)ringStopsFromCounters(image, line, head, vertical);
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (trustedLearned(field, box)) continue;
     const std::uint16_t code = box->codes[0];

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "recog_jpn/rule_codes.h"
@@ -129,6 +131,146 @@ TEST(KeepsLetterBesideStop, KeepsWellReadLettersAndKanaFarBetterThanThePair) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(keepsLetterBesideStop(c.left, c.leftDistance, c.boxDistance, c.besideRing), c.expected) << c.what;
+}
+
+// A box drawn from rows of '#' (ink) and '.' (blank).
+StopBoxInk drawBox(const std::vector<const char*>& rows) {
+  StopBoxInk box{static_cast<int>(std::string(rows[0]).size()), static_cast<int>(rows.size()), {}};
+  for (const char* row : rows)
+    for (const char* c = row; *c != '\0'; ++c) box.ink.push_back(*c == '#' ? 1 : 0);
+  return box;
+}
+
+std::optional<InkPiece> detachedArcFor(const std::vector<const char*>& rows) {
+  return brokenRingLeftArc(drawBox(rows), 20);
+}
+
+TEST(DetachedStopPiece, FindsTheStopUnderTheLettersTopStroke) {
+  // Character size 12 (stop band from row 6 of 12): す's bar reaches over
+  // the ring, so no column parts them, but the ring stands apart.
+  const StopBoxInk overhang = drawBox({
+      "......................",
+      "...##.................",
+      "####################..",
+      "...##.................",
+      "..###.................",
+      "..###.................",
+      "...##.............##..",
+      "...##............#..#.",
+      "...#.............#..#.",
+      "..#...............##..",
+      ".#....................",
+      "......................",
+  });
+  const std::optional<InkPiece> ring = detachedStopPiece(overhang, 12);
+  ASSERT_TRUE(ring.has_value());
+  EXPECT_EQ((std::vector<int>{ring->x1, ring->y1, ring->x2, ring->y2}), (std::vector<int>{17, 6, 20, 9}));
+  EXPECT_EQ(ring->hole, 4);
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+  };
+  const Case none[] = {
+      {"the rightmost piece reaches above the stop band",
+       {"............", "..........#.", "..........#.", "..........#.", "..........#.", "..........#.",
+        "..........#.", "..........#.", "#.........#.", "#...........", "#...........", "............"}},
+      {"the letter's ink inside the piece's bounds",
+       {"............", "............", "............", "............", "............", "............",
+        "#.....######", "#.....#.....", "#.....#..#..", "#.....#.....", "#.....######", "............"}},
+      {"the piece too near the box's left",
+       {"............", "............", "............", "............", "............", "............",
+        "..####......", "..#..#......", "..####......", "............", "............", "............"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(detachedStopPiece(drawBox(c.rows), 12).has_value()) << c.what;
+
+  // A speck further right than the stop is passed over; a filled blob has
+  // no counter.
+  const std::optional<InkPiece> blob = detachedStopPiece(
+      drawBox({"##..........", "##..........", "##..........", "##..........", "##..........", "##..........",
+               "##....###...", "##....###...", "##....###...", "............", ".........#..", "............"}),
+      12);
+  ASSERT_TRUE(blob.has_value());
+  EXPECT_EQ(blob->x1, 6);
+  EXPECT_EQ(blob->hole, 0);
+  EXPECT_FALSE(detachedStopPiece({2, 2, {1, 0}}, 12).has_value());
+}
+
+TEST(InkIsRing, WantsOneRingWithItsCounter) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+    bool expected;
+  };
+  // Character size 12: pieces under 3 pixels each way are specks.
+  const Case cases[] = {
+      {"a swollen ring", {".####.", "##..##", "##..##", ".####."}, true},
+      {"a ring with a speck beside it", {".####...", "##..##..", "##..##..", ".####..#"}, true},
+      {"a counter of one pixel", {".###.", "##.##", ".###."}, false},
+      {"a filled blob", {".####.", "######", "######", ".####."}, false},
+      {"a ring open on one side", {".####.", "##....", "##..##", ".####."}, false},
+      {"a ring and a second piece", {".####..##", "##..##.##", "##..##.##", ".####..##"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inkIsRing(drawBox(c.rows), 12), c.expected) << c.what;
+  EXPECT_FALSE(inkIsRing(drawBox({".####.", "##..##", "##..##", ".####."}), 0));
+}
+
+TEST(BrokenRingLeftArc, FindsTheArcBesideTheBox) {
+  // Character size 20: the box's right arc lies just right of the window.
+  const std::optional<InkPiece> arc = detachedArcFor({
+      "............",
+      "#........##.",
+      "#.......##..",
+      "#.......#...",
+      "##......#...",
+      ".##.....##..",
+      "..##.....##.",
+      "............",
+  });
+  ASSERT_TRUE(arc.has_value());
+  EXPECT_EQ((std::vector<int>{arc->x1, arc->y1, arc->x2, arc->y2}), (std::vector<int>{8, 1, 10, 6}));
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> rows;
+  };
+  const Case none[] = {
+      {"a stroke coming down from above",
+       {".........#..", ".........##.", "........##..", "........#...", "........#...", "........##..",
+        ".........##.", "............"}},
+      {"a letter's stroke end right beside it",
+       {"............", "......#..##.", "......#.##..", "......#.#...", "......#.#...", "......#.##..",
+        ".........##.", "............"}},
+      {"too far from the box",
+       {"............", "...##.......", "..##........", "..#.........", "..#.........", "..##........",
+        "...##.......", "............"}},
+      {"wider than an arc",
+       {"............", "....#######.", "....#######.", "....#######.", "....#######.", "....#######.",
+        "....#######.", "............"}},
+      {"too low for an arc",
+       {"............", "............", "............", "............", "............", "........###.",
+        "........###.", "............"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(detachedArcFor(c.rows).has_value()) << c.what;
+}
+
+TEST(DetachedRingStop, TakesRingsSwollenSideways) {
+  struct Case {
+    const char* what;
+    StopBlob blob;
+    bool expected;
+  };
+  // Character size 40: 10 to 24 pixels each way.
+  const Case cases[] = {
+      {"round", {14, 14, 0, 40}, true},
+      {"seven quarters as wide as high", {21, 12, 0, 40}, true},
+      {"wider still", {22, 12, 0, 40}, false},
+      {"taller than 5/4", {12, 16, 0, 40}, false},
+      {"under a quarter of the size", {9, 9, 0, 40}, false},
+      {"over three fifths", {25, 20, 0, 40}, false},
+      {"off the bottom", {14, 14, 9, 40}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detachedRingStop(c.blob), c.expected) << c.what;
 }
 
 }  // namespace
