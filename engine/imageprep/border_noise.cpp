@@ -255,6 +255,8 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
   if (int r = removeEdgeBands(&R.p, rowsOfU.data()); r != kBorderNoiseOk) return r;
   PageBorders b{-1, image->width, -1, image->height};
   if (int r = findBorders(*image, R.p, U.p, rowsOfU, smear.direction, t, b); r != kBorderNoiseOk) return r;
+  // A band left tilted by the page's turning has no dark row to be found by.
+  b.bottom = std::min(b.bottom, findBottomDustBand(rowsOfU.data(), image->height, smear.charHeight));
   if (left != nullptr) *left = b.left;
   if (right != nullptr) *right = b.right;
   if (top != nullptr) *top = b.top;

@@ -21,6 +21,8 @@ constexpr std::int32_t kNarrowBand = 20;
 // A dark bottom band must be this many rows high (from its light row to its
 // last dark row) to give the bottom.
 constexpr std::int32_t kBottomBandRows = 36;
+// Blank runs of at most this many rows stay inside a dusty band's block.
+constexpr std::int32_t kDustBlockGapRows = 3;
 // Extra calm the inside strip needs over the outside one.
 constexpr double kStripCalmMargin = 0.002;
 
@@ -254,6 +256,27 @@ std::int32_t findBottomBorder(const std::int32_t* B, std::int32_t lineLength, st
     }
   }
   return findBottomByInkEnd(B, lineLength, H, a, b, H - H / 2);
+}
+
+std::int32_t findBottomDustBand(const std::int32_t* B, std::int32_t H, std::int32_t charHeight) {
+  std::int32_t end = H - 1;
+  while (end >= 0 && B[end] == 0) --end;
+  if (end < 0 || charHeight <= 0) return H;
+  // Up the block: its first inked row `top`, then the blank run above it.
+  std::int32_t top = end, y = end - 1;
+  while (y >= 0 && (B[y] != 0 || top - y <= kDustBlockGapRows)) {
+    if (B[y] != 0) top = y;
+    --y;
+  }
+  std::int32_t above = top - 1;
+  while (above >= 0 && B[above] == 0) --above;
+  if (above < 0 || top < H - H / 8 || end - top + 1 < 2 * charHeight) return H;
+  const std::int32_t middle = (top + end + 1) / 2;
+  std::int64_t upper = 0, lower = 0;
+  for (std::int32_t r = top; r < middle; ++r) upper += B[r];
+  for (std::int32_t r = middle; r <= end; ++r) lower += B[r];
+  if (lower < 2 * upper) return H;
+  return (above + top + 1) / 2;
 }
 
 int findSideBorders(const CPICT_INFO& R, const BorderThresholds& t, PageBorders& borders) {

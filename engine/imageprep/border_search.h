@@ -51,6 +51,15 @@ std::int32_t findTopBorder(const std::int32_t* counts, std::int32_t lineLength, 
                            std::int32_t height, std::int32_t a, std::int32_t b);
 std::int32_t findBottomBorder(const std::int32_t* counts, std::int32_t lineLength, std::int32_t height,
                               std::int32_t a, std::int32_t b);
+// The top of a dusty band at the page's foot that a turned page leaves
+// tilted, so that no row of it is dark: the last block of inked rows
+// (blank runs of up to 3 rows inside it), when it starts in the
+// last eighth, is at least twice `charHeight` high and holds in its lower
+// half at least twice the ink of its upper half, as the band's solid part
+// below its fading specks does (a text line or a table is about even). The
+// border is then midway in the blank rows above the block; H when there is
+// no such band.
+std::int32_t findBottomDustBand(const std::int32_t* counts, std::int32_t height, std::int32_t charHeight);
 // The bottom where the ink of the text ends (the second step of
 // findBottomBorder alone); the upward search for the last blank row stays
 // below row `bound`.

@@ -97,6 +97,27 @@ TEST_F(BorderNoise, BlackBandAlongTheLeftEdgeIsFoundAndCleared) {
   EXPECT_EQ(rules.active(), "10");  // the ruled line in the band is off
 }
 
+// A dark band along the bottom edge that a turned page leaves tilted (80
+// rows across the page, 40 solid, so no row is dark), fading upwards into
+// specks: the band and its specks go, the last text line above stays.
+TEST_F(BorderNoise, TiltedBottomBandGoesWithItsSpecks) {
+  Pict page;
+  textPage(page.p, 1000, 1400, 100, 850, 150, 1250);
+  for (int x = 0; x < 1000; ++x) {
+    const int solid = 1300 + x * 8 / 100;
+    for (int y = solid - 40; y < 1400; ++y) {
+      if (y >= solid ? y <= solid + 40 : imgtest::noise(x, y) % 32 == 0) box(page.p, x, y, x, y);
+    }
+  }
+  const int text = blackIn(page.p, 0, 150, 999, 1229);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom, nullptr), kBorderNoiseOk);
+  EXPECT_GT(bottom, 1229);
+  EXPECT_LE(bottom, 1260);
+  EXPECT_EQ(blackIn(page.p, 0, 1260, 999, 1399), 0);
+  EXPECT_EQ(blackIn(page.p, 0, 150, 999, 1229), text);
+}
+
 TEST_F(BorderNoise, WithoutEraseThePageStays) {
   Pict page, before;
   textPage(page.p, 1000, 1400, 100, 850, 150, 1250);
@@ -186,6 +207,44 @@ TEST(BorderSearch, TopAndBottomBordersEncloseTheText) {
   // A dark band over the last 100 rows: the bottom is its light row.
   for (int y = 1300; y < 1400; ++y) counts[y] = 990;
   EXPECT_EQ(findBottomBorder(counts.data(), 1000, 1400, t.wA, t.wB), 1299);
+}
+
+// findBottomDustBand on row counts of a page 1000 wide and 1400 high
+// (characters 30 high): text lines of 500 black, rows 150..179, 200..229, ...
+// up to row `textEnd`, and below them a block of `dust` rows of 10 black over
+// `solid` rows of `dark` black from row `from`, blank over rows
+// from + 10 .. from + 10 + gap - 1.
+TEST(BorderSearch, DustyBottomBandNeedsItsInkToGrowTowardsTheEdge) {
+  struct Block {
+    const char* what;
+    int textEnd, from, dust, solid, dark, gap;
+    int bottom;
+  };
+  const Block cases[] = {
+      {"dust over a band", 1230, 1300, 40, 50, 400, 0, (1229 + 1300 + 1) / 2},
+      {"a gap of 3 rows inside", 1230, 1300, 40, 50, 400, 3, (1229 + 1300 + 1) / 2},
+      {"a gap of 4 rows splits it", 1230, 1300, 40, 50, 400, 4, (1309 + 1314 + 1) / 2},
+      {"no block", 1230, 1300, 0, 0, 0, 0, 1400},
+      {"an even block (a table)", 1230, 1260, 0, 100, 400, 0, 1400},
+      {"lower than two lines", 1230, 1340, 20, 30, 400, 0, 1400},
+      {"starting above the last eighth", 1130, 1180, 40, 50, 400, 0, 1400},
+      {"dust touching the last line", 1280, 1282, 40, 50, 400, 0, 1400},
+  };
+  for (const Block& c : cases) {
+    std::vector<std::int32_t> counts(1400, 0);
+    for (int y = 150; y + 30 <= c.textEnd; y += 50) {
+      for (int r = y; r < y + 30; ++r) counts[r] = 500;
+    }
+    for (int r = c.from; r < c.from + c.dust; ++r) counts[r] = 10;
+    for (int r = c.from + c.dust; r < c.from + c.dust + c.solid; ++r) counts[r] = c.dark;
+    for (int r = c.from + 10; r < c.from + 10 + c.gap; ++r) counts[r] = 0;
+    EXPECT_EQ(findBottomDustBand(counts.data(), 1400, 30), c.bottom) << c.what;
+  }
+  // Without a character height nothing is taken.
+  std::vector<std::int32_t> band(1400, 0);
+  for (int r = 1300; r < 1390; ++r) band[r] = r < 1340 ? 10 : 400;
+  band[200] = 500;
+  EXPECT_EQ(findBottomDustBand(band.data(), 1400, 0), 1400);
 }
 
 TEST(BorderSearch, EdgeBandsOfTheSmearedPageAreCleared) {
