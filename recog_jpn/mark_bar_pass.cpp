@@ -595,6 +595,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   (void)mendRingPieces(image, line, head, vertical);
   (void)dropTinySpeckMarks(line, head);
   (void)dropTinySpeckLetters(line, head);
+  (void)dropEdgeSpeckMarks(line, head, vertical);
   if (!vertical) (void)dropSpeckMarks(head);
   const bool lightPrint = recogSettings().lightPrint != 0;
   if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
