@@ -601,6 +601,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   if (vertical && stopMayVanish) (void)readStopRemnants(line, head);
   (void)dropTinySpeckMarks(line, head);
   (void)dropTinySpeckLetters(line, head);
+  (void)dropEdgeSpeckMarks(line, head, vertical);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;

@@ -1,4 +1,4 @@
-// Specks read as punctuation in a word's gap or far smaller than any mark removed, and ー under a speck read ニ mended.
+// Specks read as punctuation in a word's gap, at a line's end or far smaller than any mark removed, and ー under a speck read ニ mended.
 
 #include "recog_jpn/speck_marks.h"
 
@@ -35,6 +35,11 @@ constexpr double kTinyShare = 0.13;
 // A sign of the first row other than the dashes: 、。，．・ and the quotes,
 // accents and dots a speck is read as.
 bool tinyMarkCode(std::uint16_t c) { return isSymbolCode(c) && !isDashCode(c); }
+
+// A sign at a line's end this many standard sizes or more from the text,
+// and at most this share of the standard size, is a speck.
+constexpr double kFarGap = 1.5;
+constexpr double kFarShare = 0.2;
 
 // A neighbour of Japanese text: a Japanese letter, ー, 、 or 。.
 bool japaneseTextCode(std::uint16_t c) {
@@ -103,6 +108,23 @@ int dropInnerBoxes(Recg* head, IsSpeck isSpeck) {
   return dropped;
 }
 
+// The box at one end of the list and the gap to its neighbour along the line.
+struct EdgeBox {
+  Recg* box;
+  const Recg* neighbour;
+  int gap;
+};
+EdgeBox firstBox(Recg* head, bool vertical) {
+  Recg* b = head->next;
+  const Recg* n = b->next;
+  return {b, n, vertical ? n->y1 - b->y2 - 1 : n->x1 - b->x2 - 1};
+}
+EdgeBox lastBox(Recg* head, bool vertical) {
+  Recg* b = head->prev;
+  const Recg* n = b->prev;
+  return {b, n, vertical ? b->y1 - n->y2 - 1 : b->x1 - n->x2 - 1};
+}
+
 }  // namespace
 
 bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std::uint16_t prev, std::uint16_t next) {
@@ -153,6 +175,31 @@ int dropTinySpeckMarks(const TextLine* line, Recg* head) {
     const int longSide = std::max(b->x2 - b->x1, b->y2 - b->y1) + 1;
     return tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0]);
   });
+}
+
+bool edgeSpeckMark(std::uint16_t mark, int longSide, int gap, int standard, std::uint16_t neighbour) {
+  if (standard <= 0 || !tinyMarkCode(mark)) return false;
+  if (gap >= kFarGap * standard && longSide <= kFarShare * standard) return true;
+  // A line's closing stop may have shrunk that far in faint or broken
+  // print, and a list's bullet stands where a middle dot would.
+  if (mark == sj::kIdeoStop || mark == sj::kMiddleDot) return false;
+  return japaneseTextCode(neighbour) && longSide <= kTinyShare * standard;
+}
+
+int dropEdgeSpeckMarks(const TextLine* line, Recg* head, bool vertical) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  int dropped = 0;
+  for (const bool lineEnd : {false, true}) {
+    if (head->next == head || head->next->next == head || head->next->next->next == head) break;
+    const EdgeBox e = lineEnd ? lastBox(head, vertical) : firstBox(head, vertical);
+    const int longSide = std::max(e.box->x2 - e.box->x1, e.box->y2 - e.box->y1) + 1;
+    if (!edgeSpeckMark(e.box->codes[0], longSide, e.gap, standard, e.neighbour->codes[0])) continue;
+    dorvane::listUnlink(e.box);
+    freeChosenBox(e.box);
+    ++dropped;
+  }
+  return dropped;
 }
 
 bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int standard, std::uint16_t prev,

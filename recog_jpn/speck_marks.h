@@ -15,6 +15,10 @@
 // printed) is no letter either:
 //   - tinySpeckLetter: whether a letter box in Japanese text is a speck.
 //   - dropTinySpeckLetters: removes those boxes from a chosen list.
+// The passes above judge boxes between two others; a line's first and last
+// box (a speck at a table cell's edge, say) has a neighbour on one side only:
+//   - edgeSpeckMark: whether a mark box at a line's end is a speck.
+//   - dropEdgeSpeckMarks: removes such boxes from a chosen list's ends.
 
 #include <cstdint>
 
@@ -77,5 +81,21 @@ bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int stan
 // `line`, in either writing direction, that tinySpeckLetter takes for a
 // speck. Returns the number of boxes removed.
 int dropTinySpeckLetters(const TextLine* line, Recg* head);
+
+// Whether a box reading `mark`, `longSide` pixels on its longer side, at
+// one end of a line of standard size `standard`, `gap` pixels from the
+// line's next box inward, which reads `neighbour`, is a speck: `mark` a
+// sign of the first row other than the dashes, and either at most a fifth
+// of the standard size and a standard size and a half or more away from
+// the text (no printed sign stands that far off) or as small as
+// tinySpeckMark takes for a speck beside Japanese text, that last not for
+// 。 or ・. False for a standard size of 0.
+bool edgeSpeckMark(std::uint16_t mark, int longSide, int gap, int standard, std::uint16_t neighbour);
+
+// Unlinks and frees the first and the last box of the chosen list (sentinel
+// `head`) of `line` when edgeSpeckMark takes it for a speck, along the line
+// (`vertical` for a column) and while two boxes or more stay. Returns the
+// number of boxes removed.
+int dropEdgeSpeckMarks(const TextLine* line, Recg* head, bool vertical);
 
 }  // namespace quvel::kestrun

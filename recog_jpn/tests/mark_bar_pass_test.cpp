@@ -114,9 +114,9 @@ TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
   // A stroke falling to the right, three pixels thick.
   place(boxes[3], 3 * kPitch, 28, 3 * kPitch + 11, 39);
   for (int y = 0; y < 12; ++y) ink(3 * kPitch + std::max(0, y - 1), 28 + y, 3 * kPitch + std::min(11, y + 1), 28 + y);
-  // Too small for its quarters to tell.
-  place(boxes[7], 7 * kPitch, 36, 7 * kPitch + 3, 39);
-  ink(7 * kPitch, 36, 7 * kPitch + 3, 39);
+  // Too small for its quarters to tell (yet larger than a speck).
+  place(boxes[7], 7 * kPitch, 36, 7 * kPitch + 5, 39);
+  ink(7 * kPitch, 36, 7 * kPitch + 5, 39);
   ASSERT_EQ(markAndBar(), 1);
   EXPECT_EQ(reading(), sjis(U"す。す、は、す、"));
 }

@@ -1,6 +1,6 @@
 // Specks read as punctuation between two letters: the test on a table of
-// neighbours and spacings, and whole chosen lists with a speck squeezed
-// into a word's gap and with real marks in cells of their own.
+// neighbours and spacings, whole chosen lists with a speck squeezed
+// into a word's gap or at a line's end, and real marks in cells of their own.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,33 @@ TEST(TinySpeckLetter, AKanjiOrDaggerFarSmallerThanItsCell) {
   EXPECT_FALSE(tinySpeckLetter(code(U'玉'), 3, 3, 0, code(U'す'), code(U'そ'))) << "no standard size";
 }
 
+TEST(EdgeSpeckMark, TinyBesideTextOrFarFromIt) {
+  struct Case {
+    char32_t mark;
+    int longSide, gap;
+    char32_t neighbour;
+    bool expected;
+  };
+  // Standard size 40: specks up to 5 pixels beside Japanese text, up to 8
+  // pixels 60 or more away from any text.
+  const Case cases[] = {
+      {U'．', 3, 10, U'い', true},   {U'’', 5, 4, U'ス', true},   {U'，', 4, 2, U'ー', true},
+      {U'・', 7, 70, U'す', true},   // far out past the line's last letter
+      {U'，', 8, 60, U'g', true},    // far out past a Latin word
+      {U'、', 6, 4, U'ス', false},   // a printed comma's size
+      {U'．', 3, 4, U'n', false},    // a Latin word's period
+      {U'・', 4, 4, U'ス', false},   // a light print's middle dot, a list's bullet
+      {U'。', 4, 4, U'す', false},   // a line's closing stop shrunk in faint print
+      {U'・', 7, 50, U'す', false},  // not far enough for its size
+      {U'。', 9, 70, U'す', false},  // a printed stop's size
+      {U'ー', 4, 70, U'ア', false},  // one of the dashes
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(edgeSpeckMark(code(c.mark), c.longSide, c.gap, 40, code(c.neighbour)), c.expected)
+        << "case " << (&c - cases);
+  EXPECT_FALSE(edgeSpeckMark(code(U'．'), 3, 10, 0, code(U'い'))) << "no standard size";
+}
+
 class DropSpeckMarks : public test::ChosenListTest {
  protected:
   // A narrow box reading `mark` in the gap after box `after`.
@@ -165,6 +192,34 @@ TEST_F(DropSpeckMarks, SpecksReadAsLettersGoWhileSmallRealMarksStay) {
   EXPECT_EQ(reading(), sjis(U"す玉†そッ゛。ケ玉ーキ"));
   EXPECT_EQ(dropTinySpeckLetters(line_, head()), 2);
   EXPECT_EQ(reading(), sjis(U"すそッ゛。ケ玉ーキ"));
+}
+
+TEST_F(DropSpeckMarks, SpecksAtALinesEndsGoWhileItsMarksStay) {
+  // The line's standard size is 40. A 3 x 3 speck read ． stands before
+  // 設, a 6 x 7 one read ・ 80 pixels past the stop; the line's own stop
+  // (8 x 8) and the middle dot between letters stay.
+  std::vector<Recg*> boxes = chosen(U"．設定・します。・");
+  place(boxes[0], 30, 35, 32, 37);
+  place(boxes[3], boxes[3]->x1, 16, boxes[3]->x1 + 3, 19);
+  place(boxes[7], boxes[7]->x1, 31, boxes[7]->x1 + 7, 38);
+  place(boxes[8], boxes[7]->x2 + 81, 20, boxes[7]->x2 + 86, 26);
+  EXPECT_EQ(dropEdgeSpeckMarks(line_, head(), false), 2);
+  EXPECT_EQ(reading(), sjis(U"設定・します。"));
+
+  // Down a column the gap is taken along it: a tiny speck 24 pixels under
+  // the last letter is one.
+  clearChosen();
+  boxes = chosen(U"設定．");
+  for (int i = 0; i < 3; ++i) place(boxes[i], 0, i * kPitch, 39, i * kPitch + 39);
+  place(boxes[2], 20, kPitch + 64, 22, kPitch + 66);
+  EXPECT_EQ(dropEdgeSpeckMarks(line_, head(), true), 1);
+  EXPECT_EQ(reading(), sjis(U"設定"));
+
+  // A line of two boxes keeps both.
+  clearChosen();
+  boxes = chosen(U"す．");
+  place(boxes[1], boxes[1]->x1, 35, boxes[1]->x1 + 2, 37);
+  EXPECT_EQ(dropEdgeSpeckMarks(line_, head(), false), 0);
 }
 
 }  // namespace
