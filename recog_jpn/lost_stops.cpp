@@ -356,6 +356,28 @@ Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int b
   return ringShaped(pic, ring) ? ring : none;
 }
 
+namespace {
+
+// A fax's thin ring may leave no more than a speck of this share of the
+// pitch (two or three pixels at 200 dpi), and at least this many pixels of
+// it: paper noise leaves single pixels.
+constexpr double kRingSpeckShare = 0.2;
+constexpr int kRingSpeckPixels = 4;
+
+}  // namespace
+
+Rect ringSpeck(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
+  Rect ink{};
+  int pixels = 0;
+  if (!::quvel::kestrun::inkBounds(image, Rect{line->x1, std::max(top, 0), line->x2, bottom}, ink, pixels)) return none;
+  if (pixels < kRingSpeckPixels) return none;
+  if (std::max(ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1) > kRingSpeckShare * pitch) return none;
+  if (2 * ink.x1 < line->x1 + line->x2 || ink.y2 > top + pitch / 2) return none;  // not in the stop's corner
+  return ink;
+}
+
 int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head) {
   if (line == nullptr || head == nullptr) return 0;
   std::vector<int> distances;
@@ -369,12 +391,15 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
     const bool latinAfter = sentenceClosingKana(a->codes[0]) && isLatinOrDigit(b->codes[0]) &&
                             b->y1 - a->y2 - 1 >= kMinBlank * pitch;
     if (!latinAfter && !lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
-    const Rect ring = shatteredRing(image, line, a->y2 + 1 + pitch / kTailShare, b->y1 - 1, pitch);
+    const int top = a->y2 + 1 + pitch / kTailShare;
+    const Rect ring = shatteredRing(image, line, top, b->y1 - 1, pitch);
     if (latinAfter && ring.x2 < ring.x1) continue;
     const bool blank = ring.x2 < ring.x1 && sentenceEnd(head, a) && sentenceStart(head, b) &&
                        blankCell(image, line, a->y2 + 1, b->y1 - 1);
-    if (ring.x2 < ring.x1 && !blank) continue;
-    Recg* stop = allocStopBox(blank ? cornerStop(line, a, pitch) : ring);
+    const bool speck = ring.x2 < ring.x1 && !blank && !latinAfter && sentenceClosingKana(a->codes[0]) &&
+                       ringSpeck(image, line, top, b->y1 - 1, pitch).x2 >= 0;
+    if (ring.x2 < ring.x1 && !blank && !speck) continue;
+    Recg* stop = allocStopBox(blank || speck ? cornerStop(line, a, pitch) : ring);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;
@@ -383,9 +408,12 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
   // 。 closing the line: the pitch below its last letter.
   Recg* last = head->prev;
   if (last == head || !isJapaneseCode(last->codes[0]) || isDashCode(last->codes[0])) return restored;
-  const Rect ring = shatteredRing(image, line, last->y2 + 1 + pitch / kTailShare, last->y2 + pitch, pitch);
-  if (ring.x2 < ring.x1) return restored;
-  Recg* stop = allocStopBox(ring);
+  const int top = last->y2 + 1 + pitch / kTailShare;
+  const Rect ring = shatteredRing(image, line, top, last->y2 + pitch, pitch);
+  const bool speck = ring.x2 < ring.x1 && sentenceClosingKana(last->codes[0]) &&
+                     ringSpeck(image, line, top, last->y2 + pitch, pitch).x2 >= 0;
+  if (ring.x2 < ring.x1 && !speck) return restored;
+  Recg* stop = allocStopBox(speck ? cornerStop(line, last, pitch) : ring);
   if (stop == nullptr) return -1;
   dorvane::listLinkAfter(last, stop);
   return restored + 1;

@@ -92,6 +92,13 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head, 
 // of a speckled page, a blank cell, a letter's part, no image).
 Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch);
 
+// What a fax left of the ring of 。 in the cell of a vertical line whose
+// first row is `top` and last `bottom`: the bounds of all ink of the line's
+// columns in those rows, when it is one speck of at least four pixels, its
+// longer side at most a fifth of `pitch`, in the right half of the line
+// and the cell's first half pitch. An empty rectangle otherwise.
+Rect ringSpeck(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch);
+
 // Puts a box reading 。 over every shattered ring (shatteredRing) in a
 // cell of the vertical chosen list (sentinel `head`) of `line` that
 // lostStopCell takes for a lost stop, measured down the line, when the

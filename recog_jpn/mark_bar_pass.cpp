@@ -428,13 +428,21 @@ std::uint16_t perMilleBetweenLetters(std::uint16_t prev, std::uint16_t next) {
 // ink ending short of its cell are counted. A
 // round mark is 。; else the letter before it tells: 。 after the kana a
 // sentence ends on, 、 after any other. A 、 so placed after す or ん is
-// 。 too. 0 when the box is no such mark.
+// 。 too, and so is an accent, a diaeresis, a two-dot leader or a double
+// prime after such kana: the two sides a fax leaves of the ring. 0 when the
+// box is no such mark.
 std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
                                std::uint16_t code, std::uint16_t prev, std::uint16_t next) {
   // 、 after す or ん is the broken ring of 。: a sentence ends there and a
   // comma all but never stands.
   const bool commaAfterEnd = code == kIdeoComma && codeOneOf(prev, {0x82B7, 0x82F1});
-  if (!commaAfterEnd && !codeOneOf(code, {0x2E, 0x2C, 0x3A, kPeriod, kComma, kMiddleDot, kColon, 0x815D})) return 0;
+  // A fax leaves the ring's two sides, read as an accent, a diaeresis, a
+  // two-dot leader or a double prime; after a sentence's end no such sign
+  // stands.
+  const bool specksAfterEnd = stopAfterKana(prev) && codeOneOf(code, {0x814C, 0x814D, 0x814E, 0x8164, 0x818D});
+  if (!commaAfterEnd && !specksAfterEnd &&
+      !codeOneOf(code, {0x2E, 0x2C, 0x3A, kPeriod, kComma, kMiddleDot, kColon, 0x815D}))
+    return 0;
   if (!isJapaneseCode(prev) || isLatinOrDigit(next) || asciiWordCode(next)) return 0;
   const Recg* before = box->prev;
   if (before == nullptr || before == head) return 0;
@@ -444,7 +452,7 @@ std::uint16_t verticalStopMark(CPICT_INFO* image, const TextLine* line, const Re
   if (box->x1 + box->x2 <= line->x1 + line->x2) return 0;
   const int below = (box->y1 + box->y2) / 2 - before->y2;
   if (below < 0 || 5 * below >= 4 * standard) return 0;
-  if (commaAfterEnd || roundInk(image, box)) return kIdeoStop;
+  if (commaAfterEnd || specksAfterEnd || roundInk(image, box)) return kIdeoStop;
   return stopAfterKana(prev) ? kIdeoStop : kIdeoComma;
 }
 

@@ -388,6 +388,46 @@ TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
   }
 }
 
+TEST_F(RestoreShatteredStops, ReadsTheSpeckAFaxLeftOfARingAsAStopAfterASentenceEnd) {
+  struct Case {
+    const char* what;
+    std::u32string text, expected;
+    std::vector<std::array<int, 2>> specks;  // (x, row in the cell)
+  };
+  const std::vector<std::array<int, 2>> speck{{30, 6}, {31, 6}, {30, 7}, {31, 7}};
+  const Case cases[] = {
+      {"after です", U"重要です従って", U"重要です。従って", speck},
+      {"after ません", U"来ませんこの", U"来ません。この", speck},
+      {"after a particle: a comma's place", U"使う前に作成", U"使う前に作成", speck},
+      {"three pixels of paper noise", U"重要です従って", U"重要です従って", {{30, 6}, {31, 6}, {30, 7}}},
+      {"in the left half", U"重要です従って", U"重要です従って", {{8, 6}, {9, 6}, {8, 7}, {9, 7}}},
+      {"low in the cell", U"重要です従って", U"重要です従って", {{30, 30}, {31, 30}, {30, 31}, {31, 31}}},
+      {"a stroke's end, not a speck", U"重要です従って", U"重要です従って", {{30, 6}, {31, 6}, {30, 16}, {31, 16}}},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = column(c.text);
+    for (const auto& p : c.specks) dot(p[0], kCell + p[1]);
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << c.what;
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.what;
+    if (c.text != c.expected) {
+      EXPECT_GT(boxes[3]->next->x1, 20) << c.what;  // in the stop's corner
+    }
+  }
+  // Under the line's last letter: a full column's closing stop.
+  clearChosen();
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  std::vector<Recg*> boxes = chosen(U"重要なのです");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const int y = static_cast<int>(i) * kPitch;
+    place(boxes[i], 0, y, 39, y + 39);
+  }
+  for (const auto& p : speck) dot(p[0], 5 * kPitch + 40 + p[1]);
+  EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"重要なのです。"));
+}
+
 // A line whose 5th box, read 、, is one piece of a broken ring in the cell
 // after す; the rest of the ring, specks too small to be boxes, around it.
 class MendRingPieces : public test::ChosenListTest {

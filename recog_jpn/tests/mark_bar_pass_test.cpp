@@ -144,6 +144,9 @@ TEST_F(MarkAndBarPass, SmallMarkAtTheRightOfAVerticalCellAfterALetterIsAStopOrCo
       {U"は．漢", '.', 28, 42, 8, 1, false, U"は、漢"},  // the single-byte period
       {U"す、漢", 0, 28, 42, 8, 1, false, U"す。漢"},    // no comma after す or ん
       {U"は、漢", 0, 28, 42, 8, 1, false, U"は、漢"},
+      {U"す´漢", 0, 28, 42, 8, 1, false, U"す。漢"},    // a fax's ring read as a sign after a sentence's end
+      {U"ん¨漢", 0, 28, 42, 8, 1, false, U"ん。漢"},
+      {U"は¨漢", 0, 28, 42, 8, 1, false, U"は¨漢"},    // after a particle: no stop
       {U"は．漢", 0, 26, 42, 12, 1, true, U"は。漢"},    // a round mark is a stop after any letter
       {U"は・漢", 0, 16, 42, 8, 1, false, U"は・漢"},    // the middle of the column: a middle dot
       {U"ａ．漢", 0, 28, 42, 8, 1, false, U"ａ．漢"},    // after a Latin letter
