@@ -322,7 +322,9 @@ int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* run
 
 template <class Overlap>
 int hasStackedBoxes(const Recg* first, const Recg* last, Overlap stackedPair) {
-  if (first == nullptr || last == nullptr) return 0;
+  // One box stacks on nothing: past it the loop would walk on around the
+  // circular list, head box included, and match boxes outside the group.
+  if (first == nullptr || last == nullptr || first == last) return 0;
   for (const Recg* b = first->next; b != nullptr; b = b->next) {
     for (const Recg* p = first; p != b; p = p->next) {
       const bool inside = b->x1 >= p->x1 && b->x2 <= p->x2 && b->y1 >= p->y1 && b->y2 <= p->y2;

@@ -900,6 +900,17 @@ TEST(EnglishRunHelpers, SubsequenceAndSameReading) {
   EXPECT_FALSE(isRotatedMisread(0x82A0));  // あ
 }
 
+// Only boxes of the group count: one box stacks on nothing, whatever lies
+// under it further along the list (the underscore after the h of "dh_").
+TEST(EnglishRunHelpers, StackedBoxesAreLookedForWithinTheGroupOnly) {
+  constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
+  Recg* list = makeList({{{0, 0, 17, 29}, kN, 0}, {{17, 33, 37, 36}, kUnderscore, 0}, {{38, 10, 55, 29}, kN, 0}});
+  const Recg* h = list->next;
+  EXPECT_EQ(hasStackedBoxesH(h, h), 0);
+  EXPECT_EQ(hasStackedBoxesH(h, h->next), 1);
+  freeRecgList(&list);
+}
+
 // Thin print: the English recogniser reads a broken serif word at 900 to
 // 1,200 where the Japanese classifier read kanji and unit signs for it;
 // the reading is taken when it is a word over a run that shows the word
