@@ -279,6 +279,11 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
       {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 1000}, {kN, 1400}, {kKanji, 300}}),
        {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
        {kKanji, kB, kRomanOne, kN, kKanji}},
+      // A kanji between two letters of the reading loses its box however
+      // well it reads: no Latin word holds one.
+      {row({{kKanji, 300}, {kSmallL, 1400}, {kWork, 875}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kA, 900}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kSmallL, kA, kN, kKanji}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
