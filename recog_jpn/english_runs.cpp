@@ -182,6 +182,17 @@ struct Walk {
   float evidence = 0;
 };
 
+// A kanji of the run against a Latin letter of the reading, read at
+// kLatinWinsDistance or better, that stands between two more: Japanese
+// text sets no kanji inside a Latin word, so the letter keeps the box
+// however well the kanji reads (谺 for the fi ligature of "Makefile" in
+// serif print). A letter read worse is left to the distances.
+bool kanjiInsideReadWord(const Walk& w, const Recg* e, const Recg* j) {
+  return isKanjiCode(j->codes[0]) && isLatinCode(e->codes[0]) && e->distances[0] <= kLatinWinsDistance &&
+         e->prev != w.reading && e->next != w.reading && isLatinCode(e->prev->codes[0]) &&
+         isLatinCode(e->next->codes[0]);
+}
+
 // One box against one box.
 void compareSingles(Walk& w, Recg* e, Recg* j) {
   if (!w.axis.vertical) {
@@ -202,6 +213,7 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
     // in a Latin run the Latin letter wins the box.
     if (isLatinCode(e->codes[0]) && misreadLatin(w.line, j) && e->distances[0] <= kLatinWinsDistance) return;
     if (strokeLetterOverNumeral(e, j)) return;
+    if (kanjiInsideReadWord(w, e, j)) return;
   }
   const float xj = distanceExcess(j, j, 'J'), xe = distanceExcess(e, e, 'E');
   const int hj = std::max(runDeviation(w.axis, w.line, j).main, kMinDeviation);
@@ -322,7 +334,9 @@ int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* run
 
 template <class Overlap>
 int hasStackedBoxes(const Recg* first, const Recg* last, Overlap stackedPair) {
-  if (first == nullptr || last == nullptr) return 0;
+  // One box stacks on nothing: past it the loop would walk on around the
+  // circular list, head box included, and match boxes outside the group.
+  if (first == nullptr || last == nullptr || first == last) return 0;
   for (const Recg* b = first->next; b != nullptr; b = b->next) {
     for (const Recg* p = first; p != b; p = p->next) {
       const bool inside = b->x1 >= p->x1 && b->x2 <= p->x2 && b->y1 >= p->y1 && b->y2 <= p->y2;

@@ -279,6 +279,11 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
       {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 1000}, {kN, 1400}, {kKanji, 300}}),
        {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
        {kKanji, kB, kRomanOne, kN, kKanji}},
+      // A kanji between two letters of the reading loses its box however
+      // well it reads: no Latin word holds one.
+      {row({{kKanji, 300}, {kSmallL, 1400}, {kWork, 875}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kA, 900}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kSmallL, kA, kN, kKanji}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -898,6 +903,17 @@ TEST(EnglishRunHelpers, SubsequenceAndSameReading) {
   EXPECT_TRUE(isRotatedMisread(0x8142));   // 。
   EXPECT_TRUE(isRotatedMisread(0x9A95));   // 囎, the table's last code
   EXPECT_FALSE(isRotatedMisread(0x82A0));  // あ
+}
+
+// Only boxes of the group count: one box stacks on nothing, whatever lies
+// under it further along the list (the underscore after the h of "dh_").
+TEST(EnglishRunHelpers, StackedBoxesAreLookedForWithinTheGroupOnly) {
+  constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
+  Recg* list = makeList({{{0, 0, 17, 29}, kN, 0}, {{17, 33, 37, 36}, kUnderscore, 0}, {{38, 10, 55, 29}, kN, 0}});
+  const Recg* h = list->next;
+  EXPECT_EQ(hasStackedBoxesH(h, h), 0);
+  EXPECT_EQ(hasStackedBoxesH(h, h->next), 1);
+  freeRecgList(&list);
 }
 
 // Thin print: the English recogniser reads a broken serif word at 900 to
