@@ -57,7 +57,7 @@ constexpr std::int32_t kPieceColumnReachTenths = 50;
 // through a fax), and so was the height limit of three widths: the halves
 // of a short column closing a paragraph, split down the middle of its
 // characters, stayed two lines and read as two.
-constexpr std::int32_t kPieceJoinHeightWidths = 10;
+constexpr std::int32_t kPieceJoinHeightWidths = 20;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 

@@ -32,5 +32,5 @@ std::int32_t verticalJoinDistance(const LayoutState& state);
 // a column (joinNarrowVLinePieces). When the character size was measured on
 // pieces of characters and the area's text columns are clear and wider
 // than the measured column width, the join takes their width and a height
-// of ten such widths.
+// of twenty such widths.
 [[nodiscard]] int joinThinVLines(LayoutState& state);

@@ -451,9 +451,9 @@ TEST(VerticalJoinDistance, PiecesInClearColumnsReachFiveColumnWidths) {
 
 // Two slivers of a short column closing a paragraph, its characters split
 // down the middle: in an area measured on pieces whose text columns are
-// clear they join as one line up to ten widths of those columns; whole
+// clear they join as one line up to twenty widths of those columns; whole
 // characters keep the limit of three measured column widths, and two
-// slivers taller than ten column widths stay apart.
+// slivers taller than twenty column widths stay apart.
 TEST(VerticalThinLines, SliversOfAShortColumnJoinOverTheTextColumnWidth) {
   struct Case {
     const char* what;
@@ -463,7 +463,7 @@ TEST(VerticalThinLines, SliversOfAShortColumnJoinOverTheTextColumnWidth) {
   const std::vector<Case> cases = {
       {"pieces, a short column", 16, 24, 200, 1},
       {"whole characters", 33, 40, 200, 2},
-      {"pieces, taller than ten columns", 16, 24, 250, 2},
+      {"pieces, taller than twenty columns", 16, 24, 500, 2},
   };
   for (const Case& c : cases) {
     RegionFixture page(400, 400);
