@@ -51,6 +51,13 @@ constexpr std::int32_t kPieceReachPercent = 150;
 // face) and leaves gaps of two or three characters in a column; five
 // widths keep such a column one line.
 constexpr std::int32_t kPieceColumnReachTenths = 50;
+// The height up to which two narrow lines side by side in a block of such
+// an area join, in widths of its text columns. The column width measured
+// on pieces is that of the pieces (7 px for 20 px columns of a light face
+// through a fax), and so was the height limit of three widths: the halves
+// of a short column closing a paragraph, split down the middle of its
+// characters, stayed two lines and read as two.
+constexpr std::int32_t kPieceJoinHeightWidths = 20;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 
@@ -137,6 +144,13 @@ std::int32_t verticalJoinDistance(const LayoutState& s) {
   return linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
 }
 
+int joinThinVLines(LayoutState& s) {
+  if (!charSizeOfPieces(s, kPieceSidePercent)) return joinNarrowVLinePieces(s);
+  const std::int64_t measured = measureTextColumnsIn(s.image, s.areaRect).width;
+  if (measured <= s.columnWidth) return joinNarrowVLinePieces(s);
+  return joinNarrowVLinePieces(s, measured, measured * kPieceJoinHeightWidths);
+}
+
 namespace {
 
 // The vertical steps of the driver (segment_driver.h).
@@ -173,13 +187,13 @@ struct VerticalSteps {
 
   static int fixedBlockMerges(LayoutState& s, const SegmentArea&) {
     if (const int r = joinSmallVBlocks(s); r != kOk) return r;
-    if (const int r = joinNarrowVLinePieces(s); r != kOk) return r;
+    if (const int r = joinThinVLines(s); r != kOk) return r;
     if (const int r = joinVBlocksSideways(s, 1); r != kOk) return r;
     return joinVBlocksInTier(s);
   }
   static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s, kVerticalLine); }
   static int joinAllNearBlocks(LayoutState& s) { return joinAllNearVBlocks(s); }
-  static int joinThinLines(LayoutState& s) { return joinNarrowVLinePieces(s); }
+  static int joinThinLines(LayoutState& s) { return joinThinVLines(s); }
   static int joinBlocksInCells(LayoutState& s) { return joinVBlocksInCells(s); }
   static int joinNeighbourBlocksAcross(LayoutState& s) { return joinNearVBlocksSideways(s); }
   static int joinAllBlocks(LayoutState& s) { return joinAllVBlocks(s); }

@@ -27,3 +27,10 @@
 // field per area, and a distance no gap reaches when a fixed area asks for
 // one column band.
 std::int32_t verticalJoinDistance(const LayoutState& state);
+
+// Joins two narrow lines side by side in each block when together they fit
+// a column (joinNarrowVLinePieces). When the character size was measured on
+// pieces of characters and the area's text columns are clear and wider
+// than the measured column width, the join takes their width and a height
+// of twenty such widths.
+[[nodiscard]] int joinThinVLines(LayoutState& state);

@@ -311,7 +311,10 @@ int joinStackedVLines(LayoutState& state, const Outline* rules) {
 }
 
 int joinNarrowVLinePieces(LayoutState& state) {
-  const std::int64_t lineWidth = state.columnWidth;
+  return joinNarrowVLinePieces(state, state.columnWidth, 3 * std::int64_t(state.columnWidth));
+}
+
+int joinNarrowVLinePieces(LayoutState& state, std::int64_t lineWidth, std::int64_t maxHeight) {
   return forEachBlockLines(state, [&](Outline* lines) {
     for (Outline* b = lines->next; b != lines && b->next != lines;) {
       Outline* d = b->next;
@@ -321,7 +324,7 @@ int joinNarrowVLinePieces(LayoutState& state) {
       if (b->prev == lines && d->next == lines) a = lineWidth;
       Outline u = *b;
       uniteOutlineBox(u, *d);
-      const bool join = (std::int64_t(b->x2) - d->x1 + 1) * 100 < 130 * a && outlineHeight(u) < 3 * lineWidth;
+      const bool join = (std::int64_t(b->x2) - d->x1 + 1) * 100 < 130 * a && outlineHeight(u) < maxHeight;
       if (!join) {
         b = b->next;
         continue;

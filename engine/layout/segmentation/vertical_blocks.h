@@ -55,3 +55,6 @@ int deleteTinyVBlocks(LayoutState& state);
 // than 130 % of the wider of their outer neighbours (columnWidth without
 // one) and their union is lower than 3 x columnWidth.
 [[nodiscard]] int joinNarrowVLinePieces(LayoutState& state);
+// The same with the caller's column width `lineWidth` (used without outer
+// neighbours) and height limit `maxHeight` of the union.
+[[nodiscard]] int joinNarrowVLinePieces(LayoutState& state, std::int64_t lineWidth, std::int64_t maxHeight);

@@ -449,4 +449,39 @@ TEST(VerticalJoinDistance, PiecesInClearColumnsReachFiveColumnWidths) {
   EXPECT_EQ(verticalJoinDistance(s), 96 * 150 / 100);
 }
 
+// Two slivers of a short column closing a paragraph, its characters split
+// down the middle: in an area measured on pieces whose text columns are
+// clear they join as one line up to twenty widths of those columns; whole
+// characters keep the limit of three measured column widths, and two
+// slivers taller than twenty column widths stay apart.
+TEST(VerticalThinLines, SliversOfAShortColumnJoinOverTheTextColumnWidth) {
+  struct Case {
+    const char* what;
+    std::int32_t charWidth, charHeight, sliverHeight;
+    int left;
+  };
+  const std::vector<Case> cases = {
+      {"pieces, a short column", 16, 24, 200, 1},
+      {"whole characters", 33, 40, 200, 2},
+      {"pieces, taller than twenty columns", 16, 24, 500, 2},
+  };
+  for (const Case& c : cases) {
+    RegionFixture page(400, 400);
+    page.verticalSizes();
+    for (std::int32_t x = 40; x + 24 <= 360; x += 48) {
+      for (std::int32_t y = 20; y + 20 <= 380; y += 26) page.blob(x, y, x + 23, y + 19);
+    }
+    page.chars(c.charWidth, c.charHeight, 64, 48);
+    LayoutState& s = page.state();
+    s.columnWidth = 8;  // as measured on the pieces
+    Outline* block = addNode(&s.outlines, {100, 100, 117, 100 + c.sliverHeight});
+    for (const Box& b : {Box{112, 100, 117, 100 + c.sliverHeight}, Box{100, 100, 105, 100 + c.sliverHeight}}) {
+      Outline* line = addNode(&block->children, b);
+      addNode(&line->children, b);
+    }
+    ASSERT_EQ(joinThinVLines(s), 1);
+    EXPECT_EQ(numberOfOutline(block->children), c.left) << c.what;
+  }
+}
+
 }  // namespace
