@@ -20,6 +20,7 @@
 #include "recog_jpn/segment_path.h"
 #include "recog_jpn/settings.h"
 #include "recog_jpn/thin_bars.h"
+#include "recog_jpn/voicing_marks.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -171,6 +172,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
     (void)readBoxDrawingLetters(line, head, !run.vertical());
     for (auto pass : {passes.mergeSplitPass, passes.lookAlikePass, passes.markAndBarPass})
       if (const std::int16_t status = pass(page, fld, line, head, head->next); status != kRcgOk) return status;
+    (void)readVoicingMarks(lineDriverPageImage(), head);
     (void)passes.bracketPairPass(page, fld, line, head, head->next, run.direction);
     if (fld->attr.keepPseudoCodes == 0)
       if (const std::int16_t status = inverseTransPseudoCodeLine(page, fld, line, head, head->next); status != kRcgOk)
