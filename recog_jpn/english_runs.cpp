@@ -178,6 +178,8 @@ struct Walk {
   const TextLine* line;
   Recg* reading;
   Recg* runEnd;
+  // The run holds a Latin letter of its own (poorlyReadKanji).
+  bool latinInRun = false;
   float total = 0;
   float evidence = 0;
 };
@@ -256,6 +258,26 @@ bool lettersOverUnitSigns(const Recg* e, const Recg* eEnd, const Recg* j, const 
   return allOf(e, eEnd, letterRead) && allOf(j, jEnd, letterOrSign) && !allOf(j, jEnd, latinLetter);
 }
 
+// One kanji read worse than the line's good distance against two or more
+// Latin letters read fairly, with at most the signs of a path or file name
+// between them (. , : / - _), in a run that holds Latin letters of its own:
+// swollen letters run together into a box ("ff." of "diff.gz") that the
+// Japanese classifier matches loosely, and such a kanji must not outweigh
+// the letters. A Japanese line without Latin text keeps its poorly read
+// kanji.
+bool poorlyReadKanji(const Walk& w, const Recg* e, const Recg* eEnd, const Recg* j, int gj) {
+  if (!w.latinInRun || gj != 1 || !isKanjiCode(j->codes[0]) || j->distances[0] <= w.line->goodDistance) return false;
+  int letters = 0;
+  for (const Recg* b = e;; b = b->next) {
+    if (latinReadFairly(b))
+      ++letters;
+    else if (!codeOneOf(b->codes[0], {0x8143, 0x8144, 0x8146, 0x8151, 0x815D, 0x815E, kCodeMinus}))  // ，．：＿‐／－
+      return false;
+    if (b == eEnd) break;
+  }
+  return letters >= 2;
+}
+
 // A group of boxes against a group.
 void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, int gj) {
   const Axis& a = w.axis;
@@ -276,6 +298,7 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
   }
   if (!a.vertical && lettersOverUnitSigns(e, eEnd, j, jEnd)) return;
   const bool stacked = a.vertical ? hasStackedBoxesV(e, eEnd) != 0 : hasStackedBoxesH(e, eEnd) != 0;
+  if (!stacked && !a.vertical && poorlyReadKanji(w, e, eEnd, j, gj)) return;
   if (stacked || he < hj || (gj == 1 && ge > 3 && a.alongSize(j) < hj * 12 / 10)) {
     w.evidence += 2.0f * ge;
     return;
@@ -290,6 +313,7 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
 int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* runStart, Recg* runEnd) {
   if (reading == nullptr || reading->next == reading) return 0;
   Walk w{a, line, reading, runEnd};
+  w.latinInRun = !allOf(runStart, runEnd, [](const Recg* b) { return !latinLetter(b); });
   Recg* e = reading->next;
   Recg* j = runStart;
   Recg* eEnd = e;

@@ -1041,6 +1041,39 @@ TEST_F(EnglishPasses, AWordTheComparisonCostALetterIsTakenAsRead) {
   }
 }
 
+// Swollen letters run together into one box ("ff." of "diff.gz") that the
+// Japanese classifier reads as a kanji, poorly: against the letters read
+// fairly it weighs nothing where the run holds Latin letters of its own;
+// a run without any keeps it.
+TEST_F(EnglishPasses, APoorlyReadKanjiDoesNotOutweighFairLettersOfALatinRun) {
+  constexpr std::uint16_t kD = 0x8284, kF = 0x8286, kZ = 0x829A, kPeriod = 0x8144;  // ｄ ｆ ｚ ．
+  constexpr std::uint16_t kBird = 0x88B3;                                           // 隹
+  struct Case {
+    const char* name;
+    std::uint16_t first, second, last, distance;
+    std::vector<std::uint16_t> after;
+  } cases[] = {
+      {"Latin run", kD, kI, kZ, 600, {kKanji, kD, kI, kF, kF, kPeriod, kZ, kKanji}},
+      {"kana run", kNo, kTa, kHi, 700, {kKanji, kNo, kTa, kBird, kHi, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{22, 0, 41, 29}, kD, 900},        {{44, 0, 51, 29}, kI, 900},
+                    {{54, 0, 65, 29}, kF, 880},        {{66, 0, 77, 29}, kF, 900},
+                    {{80, 24, 93, 29}, kPeriod, 1200}, {{96, 0, 115, 29}, kZ, 900}};
+    setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
+                                {{22, 0, 41, 29}, c.first, c.distance},
+                                {{44, 0, 51, 29}, c.second, c.distance},
+                                {{54, 0, 93, 29}, kBird, 1470},
+                                {{96, 0, 115, 29}, c.last, c.distance},
+                                {{118, 0, 137, 29}, kKanji, 300}});
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST(SecondEngine, IsNeverStartedAndItsPassesDoNothing) {
   EXPECT_EQ(OmniPageRecogInit("/tmp/anywhere"), -1);
   EXPECT_EQ(GetOmniPageValid(), 0);
