@@ -257,6 +257,9 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
   if (int r = findBorders(*image, R.p, U.p, rowsOfU, smear.direction, t, b); r != kBorderNoiseOk) return r;
   // A band left tilted by the page's turning has no dark row to be found by.
   b.bottom = std::min(b.bottom, findBottomDustBand(rowsOfU.data(), image->height, smear.charHeight));
+  // Tilted bands at its sides have no dark column either: they are looked
+  // for on the page's own columns, its characters as wide as they are high.
+  if (int r = findSideDustBands(*image, smear.charHeight, b); r != kBorderOk) return kBorderNoiseNoMemory;
   if (left != nullptr) *left = b.left;
   if (right != nullptr) *right = b.right;
   if (top != nullptr) *top = b.top;

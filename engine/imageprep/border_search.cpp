@@ -279,6 +279,24 @@ std::int32_t findBottomDustBand(const std::int32_t* B, std::int32_t H, std::int3
   return (above + top + 1) / 2;
 }
 
+bool narrowToSideDustBands(const std::int32_t* B, std::int32_t W, std::int32_t charWidth, std::int32_t& left,
+                           std::int32_t& right) {
+  right = std::min(right, findBottomDustBand(B, W, charWidth));
+  // The left edge is the far end of the columns read backwards.
+  Counts reversed;
+  if (!reversed.allocate(std::size_t(std::max(W, 1)))) return false;
+  std::reverse_copy(B, B + W, reversed.data());
+  left = std::max(left, W - 1 - findBottomDustBand(reversed.data(), W, charWidth));
+  return true;
+}
+
+int findSideDustBands(const CPICT_INFO& page, std::int32_t charWidth, PageBorders& borders) {
+  Counts counts;
+  if (!columnCounts(page, page.width, counts)) return kBorderNoMemory;
+  const bool narrowed = narrowToSideDustBands(counts.data(), page.width, charWidth, borders.left, borders.right);
+  return narrowed ? kBorderOk : kBorderNoMemory;
+}
+
 int findSideBorders(const CPICT_INFO& R, const BorderThresholds& t, PageBorders& borders) {
   Counts counts;
   if (!columnCounts(R, R.width, counts)) return kBorderNoMemory;

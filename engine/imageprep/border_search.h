@@ -60,6 +60,12 @@ std::int32_t findBottomBorder(const std::int32_t* counts, std::int32_t lineLengt
 // border is then midway in the blank rows above the block; H when there is
 // no such band.
 std::int32_t findBottomDustBand(const std::int32_t* counts, std::int32_t height, std::int32_t charHeight);
+// The same bands at the left and right edges, on the column counts (`width`
+// entries) with the characters' width: `left` and `right` narrowed to them
+// (the left border is the last column of its band, the right one the first);
+// false when memory ran out.
+bool narrowToSideDustBands(const std::int32_t* columns, std::int32_t width, std::int32_t charWidth,
+                           std::int32_t& left, std::int32_t& right);
 // The bottom where the ink of the text ends (the second step of
 // findBottomBorder alone); the upward search for the last blank row stays
 // below row `bound`.
@@ -71,6 +77,9 @@ std::int32_t findBottomByInkEnd(const std::int32_t* counts, std::int32_t lineLen
 
 // Left and right of `borders` from the column projection of the smeared page.
 int findSideBorders(const CPICT_INFO& smeared, const BorderThresholds& t, PageBorders& borders);
+// narrowToSideDustBands on the column counts of `page`; kBorderOk or
+// kBorderNoMemory.
+int findSideDustBands(const CPICT_INFO& page, std::int32_t charWidth, PageBorders& borders);
 // Top and bottom from the row projection of `smeared` between columns
 // borders.left and borders.right - 1. `wholeRows`, when given, is the row
 // projection of `smeared` over all its columns (height entries): the

@@ -247,6 +247,46 @@ TEST(BorderSearch, DustyBottomBandNeedsItsInkToGrowTowardsTheEdge) {
   EXPECT_EQ(findBottomDustBand(band.data(), 1400, 0), 1400);
 }
 
+// narrowToSideDustBands on column counts of a page 1000 wide (characters 30
+// wide): a block of text columns, and a band of 20 columns of 10 black
+// (dust) and 50 of 600 (solid) at an edge, the solid part at the edge.
+TEST(BorderSearch, DustySideBandsNarrowTheSidesAndSpareTextColumns) {
+  const int none = -1;
+  struct Page {
+    const char* what;
+    int leftBand, rightBand;  // where a band starts from its edge inwards, none
+    bool vertical;            // text lines 30 wide, 20 apart, from 950 leftwards
+    int left, right;
+  };
+  const Page cases[] = {
+      {"a band at the right", none, 930, false, -1, (850 + 930 + 1) / 2},
+      {"a band at the left", 69, none, false, 999 - (999 - 69 + 999 - 150 + 1) / 2, 1000},
+      {"bands at both sides", 69, 930, false, 999 - (999 - 69 + 999 - 150 + 1) / 2, (850 + 930 + 1) / 2},
+      {"no band", none, none, false, -1, 1000},
+      {"vertical lines to the right edge", none, none, true, -1, 1000},
+  };
+  for (const Page& c : cases) {
+    std::vector<std::int32_t> counts(1000, 0);
+    if (c.vertical) {
+      for (int x = 950; x >= 150; x -= 50) {
+        for (int k = x; k < x + 30; ++k) counts[k] = 800;
+      }
+    } else {
+      for (int x = 150; x <= 850; ++x) counts[x] = 300;
+    }
+    if (c.rightBand != none) {
+      for (int x = c.rightBand; x < 1000; ++x) counts[x] = x < c.rightBand + 20 ? 10 : 600;
+    }
+    if (c.leftBand != none) {
+      for (int x = c.leftBand; x >= 0; --x) counts[x] = x > c.leftBand - 20 ? 10 : 600;
+    }
+    int left = -1, right = 1000;
+    ASSERT_TRUE(narrowToSideDustBands(counts.data(), 1000, 30, left, right));
+    EXPECT_EQ(left, c.left) << c.what;
+    EXPECT_EQ(right, c.right) << c.what;
+  }
+}
+
 TEST(BorderSearch, EdgeBandsOfTheSmearedPageAreCleared) {
   Pict smeared;
   imgtest::make(smeared.p, 400, 500, 1, [](int, int) { return 0u; });
