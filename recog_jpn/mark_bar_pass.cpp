@@ -610,6 +610,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   (void)dropTinySpeckMarks(line, head);
   (void)dropTinySpeckLetters(line, head);
   (void)dropEdgeSpeckMarks(line, head, vertical);
+  (void)dropLoneSpeck(field, head);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(image, line, head, lightPrint) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;

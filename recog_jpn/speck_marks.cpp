@@ -40,6 +40,11 @@ bool tinyMarkCode(std::uint16_t c) { return isSymbolCode(c) && !isDashCode(c); }
 // and at most this share of the standard size, is a speck.
 constexpr double kFarGap = 1.5;
 constexpr double kFarShare = 0.2;
+// A line of one box measures its standard size from that box alone; beside
+// the field's character size, a box under this share of it is a speck: the
+// smallest ring taken for a lone 。 is this share, a printed comma standing
+// alone about twice it.
+constexpr double kLoneShare = 0.2;
 
 // A neighbour of Japanese text: a Japanese letter, ー, 、 or 。.
 bool japaneseTextCode(std::uint16_t c) {
@@ -200,6 +205,21 @@ int dropEdgeSpeckMarks(const TextLine* line, Recg* head, bool vertical) {
     ++dropped;
   }
   return dropped;
+}
+
+bool loneSpeck(std::uint16_t code, int longSide, int fieldStandard) {
+  if (fieldStandard <= 0 || isDashCode(code) || code == sj::kMiddleDot) return false;
+  return longSide < kLoneShare * fieldStandard;
+}
+
+int dropLoneSpeck(const Fld* field, Recg* head) {
+  if (field == nullptr || head == nullptr || head->next == head || head->next->next != head) return 0;
+  Recg* box = head->next;
+  const int longSide = std::max(box->x2 - box->x1, box->y2 - box->y1) + 1;
+  if (!loneSpeck(box->codes[0], longSide, std::min(field->charWidth, field->charHeight))) return 0;
+  dorvane::listUnlink(box);
+  freeChosenBox(box);
+  return 1;
 }
 
 bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int standard, std::uint16_t prev,

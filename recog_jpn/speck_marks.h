@@ -19,11 +19,16 @@
 // box (a speck at a table cell's edge, say) has a neighbour on one side only:
 //   - edgeSpeckMark: whether a mark box at a line's end is a speck.
 //   - dropEdgeSpeckMarks: removes such boxes from a chosen list's ends.
+// A line of one box (a speck alone in a table cell) has no neighbour at all
+// and its standard size is the box's own; the field's character size judges it:
+//   - loneSpeck: whether a line's only box is a speck.
+//   - dropLoneSpeck: removes that box.
 
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
 
+struct Fld;
 struct Recg;
 struct TextLine;
 
@@ -97,5 +102,17 @@ bool edgeSpeckMark(std::uint16_t mark, int longSide, int gap, int standard, std:
 // (`vertical` for a column) and while two boxes or more stay. Returns the
 // number of boxes removed.
 int dropEdgeSpeckMarks(const TextLine* line, Recg* head, bool vertical);
+
+// Whether a line's only box, reading `code` and `longSide` pixels on its
+// longer side, in a field of character size `fieldStandard` (the smaller of
+// its character width and height), is a speck: under a fifth of that size
+// (the smallest lone 。) and no dash nor ・ (a short rule or a bullet may
+// stand alone). False for a size of 0.
+bool loneSpeck(std::uint16_t code, int longSide, int fieldStandard);
+
+// Unlinks and frees the only box of the chosen list (sentinel `head`) of a
+// line of `field` when loneSpeck takes it for a speck, leaving the list
+// empty. Returns the number of boxes removed.
+int dropLoneSpeck(const Fld* field, Recg* head);
 
 }  // namespace quvel::kestrun

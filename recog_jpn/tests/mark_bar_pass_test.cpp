@@ -606,7 +606,7 @@ TEST_F(MarkAndBarPass, LoneRingOfAFullStopsSizeAgainstTheFieldIsAFullStop) {
       {"after a paragraph's last letter", U"です", 12, 12, 40, U"。"},
       {"after a Latin word", U"ａｂ", 12, 12, 40, U"Ｏ"},
       {"a letter's size", U"", 26, 26, 40, U"Ｏ"},
-      {"smaller than a stop", U"", 6, 6, 40, U"Ｏ"},
+      {"smaller than a stop: a speck, dropped", U"", 6, 6, 40, U""},
       {"tall", U"", 12, 20, 40, U"Ｏ"},
       {"no size for the field", U"", 12, 12, 0, U"Ｏ"},
   };

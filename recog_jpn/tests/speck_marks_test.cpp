@@ -122,6 +122,25 @@ TEST(EdgeSpeckMark, TinyBesideTextOrFarFromIt) {
   EXPECT_FALSE(edgeSpeckMark(code(U'．'), 3, 10, 0, code(U'い'))) << "no standard size";
 }
 
+TEST(LoneSpeck, AFifthOfTheFieldsSizeOrLess) {
+  struct Case {
+    char32_t code;
+    int longSide;
+    bool expected;
+  };
+  // The field's character size is 40: boxes under 8 pixels are specks.
+  const Case cases[] = {
+      {U'玉', 3, true},  {U'，', 5, true},   {U'」', 7, true},
+      {U'。', 8, false},   // the smallest stop standing alone
+      {U'、', 11, false},  // a printed comma wrapped onto a line of its own
+      {U'１', 28, false}, {U'○', 36, false}, {U'×', 30, false},
+      {U'・', 7, false},   // a bullet
+      {U'－', 8, false},   // a short rule for an empty cell
+  };
+  for (const Case& c : cases) EXPECT_EQ(loneSpeck(code(c.code), c.longSide, 40), c.expected) << "case " << (&c - cases);
+  EXPECT_FALSE(loneSpeck(code(U'玉'), 3, 0)) << "no field size";
+}
+
 class DropSpeckMarks : public test::ChosenListTest {
  protected:
   // A narrow box reading `mark` in the gap after box `after`.
@@ -220,6 +239,27 @@ TEST_F(DropSpeckMarks, SpecksAtALinesEndsGoWhileItsMarksStay) {
   boxes = chosen(U"す．");
   place(boxes[1], boxes[1]->x1, 35, boxes[1]->x1 + 2, 37);
   EXPECT_EQ(dropEdgeSpeckMarks(line_, head(), false), 0);
+}
+
+TEST_F(DropSpeckMarks, ALinesOnlyBoxGoesWhenTinyBesideTheFieldsSize) {
+  // The line's own size is the speck's; the field's is 40.
+  field_.charWidth = field_.charHeight = 40;
+  std::vector<Recg*> boxes = chosen(U"玉");
+  line_->stdWidth = line_->stdHeight = 3;
+  place(boxes[0], 20, 30, 22, 32);
+  EXPECT_EQ(dropLoneSpeck(&field_, head()), 1);
+  EXPECT_EQ(head()->next, head());
+
+  // A printed comma alone, and a speck beside a letter, stay.
+  clearChosen();
+  boxes = chosen(U"、");
+  place(boxes[0], 0, 28, 10, 39);
+  EXPECT_EQ(dropLoneSpeck(&field_, head()), 0);
+  clearChosen();
+  boxes = chosen(U"す．");
+  place(boxes[1], boxes[1]->x1, 35, boxes[1]->x1 + 2, 37);
+  EXPECT_EQ(dropLoneSpeck(&field_, head()), 0);
+  EXPECT_EQ(reading(), sjis(U"す．"));
 }
 
 }  // namespace
