@@ -415,6 +415,12 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // marks the model would put for it (latin_marks.h).
     if (latinMarkRefuses(c.code, at > 0 ? run[at - 1].code : 0, at + 1 < run.size() ? run[at + 1].code : 0, r.code))
       continue;
+    // Nor the small form of a capital that starts a Latin word after
+    // Japanese text in a horizontal line: the box alone does not tell the
+    // case, the engine told it by the line's heights (latin_marks.h).
+    // Vertical lines set their words turned, and there the engine does not
+    // tell the case: the words do.
+    if (!vertical && latinCaseRefuses(c.code, at > 0 ? run[at - 1].code : 0, r.code)) continue;
     // Nor a corner bracket where the box of a Latin letter or digit stands
     // apart from the bracket's place on the line (bracket_places.h).
     if (line && bracketPlaceRefuses(c.code, r.code, *c.rect, *line)) continue;

@@ -20,13 +20,14 @@
 // the recogniser placed it (the dashes differ from it only by their height
 // on the line): its cell is not read again. A period or ideographic comma
 // the engine read beside a Latin word keeps its reading against the marks
-// the model would put for it (latin_marks.h), and a Latin letter or digit
-// whose box stands apart from a corner bracket's place on its line (an r on
-// the base line, a 1 from top to foot) is offered no such bracket
-// (bracket_places.h). A table cell's text may
-// begin inside a word, so the first run of a cell is read with or without
-// the context of a text's start, whichever the model finds likelier
-// (run_decoder.h).
+// the model would put for it (latin_marks.h), so does the capital that
+// starts a Latin word after Japanese text in a horizontal line against its
+// small form (the engine told the case by the line's heights), and a Latin
+// letter or digit whose box stands apart from a corner bracket's place on
+// its line (an r on the base line, a 1 from top to foot) is offered no such
+// bracket (bracket_places.h). A table cell's text may begin inside a word,
+// so the first run of a cell is read with or without the context of a
+// text's start, whichever the model finds likelier (run_decoder.h).
 
 #include <cstddef>
 #include <cstdint>

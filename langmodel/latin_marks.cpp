@@ -24,7 +24,37 @@ bool listed(const std::array<std::uint16_t, N>& codes, std::uint16_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// The letter of a Latin code as ASCII capital 'A'..'Z'; 0 for any other code.
+constexpr std::uint16_t kFirstCapital = 0x8260, kFirstSmall = 0x8281;  // Ａ ａ
+constexpr int kLetters = 26;
+
+char letterOf(std::uint16_t code) {
+  if (code >= kFirstCapital && code < kFirstCapital + kLetters) return static_cast<char>('A' + (code - kFirstCapital));
+  if (code >= kFirstSmall && code < kFirstSmall + kLetters) return static_cast<char>('A' + (code - kFirstSmall));
+  if (code >= 'A' && code <= 'Z') return static_cast<char>(code);
+  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
+  return 0;
+}
+
+bool isCapitalLetter(std::uint16_t code) {
+  return (code >= kFirstCapital && code < kFirstCapital + kLetters) || (code >= 'A' && code <= 'Z');
+}
+
+// Japanese text: kana, the long vowel mark, kanji, and the ideographic
+// comma and stop.
+bool isJapaneseText(std::uint16_t code) {
+  constexpr std::uint16_t kLongVowel = 0x815B;
+  return code == kComma || code == kStop || code == kLongVowel || (code >= 0x829F && code <= 0x82F1) ||
+         (code >= 0x8340 && code <= 0x8396) || (code >= 0x889F && code <= 0x9FFC) || (code >= 0xE040 && code <= 0xEAA4);
+}
+
 }  // namespace
+
+bool latinCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t candidate) {
+  const char letter = letterOf(engineCode);
+  return letter != 0 && letterOf(candidate) == letter && isCapitalLetter(engineCode) &&
+         !isCapitalLetter(candidate) && (before == 0 || isJapaneseText(before));
+}
 
 bool isLatinOrDigitCode(std::uint16_t code) {
   if (code >= kFirstDigit && code <= kLastLatin) return code <= 0x8258 || code >= 0x8260;

@@ -4,6 +4,8 @@
 //   - latinMarkRefuses: whether a candidate may not replace the engine's
 //     reading of a period or ideographic comma beside a Latin letter or
 //     digit.
+//   - latinCaseRefuses: whether a candidate may not replace the engine's
+//     capital Latin letter after Japanese text by the small one.
 //
 // A period the engine read right before a Latin letter or digit opens a
 // file name's extension (．ｄｅｂ, ．ｚ); after Japanese text the model
@@ -21,6 +23,19 @@ namespace quvel::langmodel {
 // `engineCode` of a cell whose neighbours in its run are `before` and
 // `after` (0 at the run's ends).
 bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t after, std::uint16_t candidate);
+
+// Whether `candidate` may not replace the engine's capital Latin letter
+// `engineCode` at the start of a word after Japanese text by the same
+// letter in small (full-width or ASCII, either form against either), the
+// cell's neighbour before it in its run being `before` (0 at the run's
+// start). The engine tells the case by the letter's height against the
+// line's other Latin letters (c o s u v w x z differ in nothing else); the
+// corrector reads the box alone, where both forms of those letters match
+// alike, and its model, trained on Japanese text, reads the Latin words
+// that follow Japanese text in small letters: "closes" for the "Closes" of
+// a changelog entry, "linux" for "Linux". Elsewhere (after a sign, a digit
+// or a letter: ".Zip", "/USr", "Vcs") the model's words weigh the case.
+bool latinCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t candidate);
 
 // A Latin letter or digit in its full-width form (the corrector's cells)
 // or as ASCII.

@@ -26,6 +26,9 @@ constexpr int kCapitalOfCapital = 95;
 constexpr int kCapitalOfSmall = 125;
 constexpr int kSmallOfSmall = 108;
 
+// The narrowest word space (pixels) unclearCapitalAfterSmall allows for.
+constexpr int kLeastWordSpace = 2;
+
 // A descender reaches this far below the base line (percent of the small
 // letter height).
 constexpr int kDescends = 15;
@@ -64,6 +67,24 @@ LetterCase caseOfBox(const BitPicture& page, const TextLine* line, const Recg* h
 }
 
 bool latinLetterAt(const Recg* b, const Recg* head) { return b != head && isLatinCode(b->codes[0]); }
+
+// A capital c o s u v w x z, or P or Y, whose case the line's heights left
+// unclear, right after a small Latin letter: words hardly ever set a
+// capital there, and these are the letters the classifiers read in the
+// wrong case (the s of "inStall", the u of "bUild", the p of "helPer"),
+// mostly where the English reader's boxes overlap and their ink cannot be
+// measured apart. The small letter must stand in the same word: closer
+// than a word space, taken as a quarter of the small-letter height (a fifth of the capital
+// height where the line shows no small letter), two pixels at least.
+bool unclearCapitalAfterSmall(const Recg* head, const Recg* b, const LatinHeights& h) {
+  const std::uint16_t code = b->codes[0];
+  if (!isCapitalCode(code) || !(isSizeOnlyCaseLetter(code) || codeOneOf(code, {capital('P'), capital('Y')})))
+    return false;
+  const Recg* p = b->prev;
+  if (p == head || !isSmallLetterCode(p->codes[0])) return false;
+  const int space = std::max(kLeastWordSpace, h.xHeight > 0 ? h.xHeight / 4 : h.capitalHeight / 5);
+  return b->x1 - p->x2 - 1 < space;
+}
 
 // A 9 beside a Latin letter whose ink descends below the letters' base
 // line is a g: digits stand on it (heavy print closes the g's bowl, and
@@ -107,7 +128,8 @@ int decideLatinCaseH(const BitPicture& page, const TextLine* line, Recg* head, c
       if (setcode2cand(b, small('g')) == 0) ++changed;
       continue;
     }
-    const LetterCase c = caseOfBox(page, line, head, b, heights);
+    LetterCase c = caseOfBox(page, line, head, b, heights);
+    if (c == LetterCase::Unclear && unclearCapitalAfterSmall(head, b, heights)) c = LetterCase::Small;
     if (c == LetterCase::Unclear || (c == LetterCase::Small) == isSmallLetterCode(code)) continue;
     if (setcode2cand(b, otherCase(code)) == 0) ++changed;
   }

@@ -51,6 +51,14 @@ bool isKanjiNumeral(std::uint16_t code) {
 }
 
 bool isLatinDigitSymbol(std::uint16_t x) { return isLatinCode(x) || isDigitCode(x) || isSymbolCode(x); }
+// The full-width forms of the ASCII signs (！ ＃ ＄ ％ ＆ （ ） ＊ ＋ ， － ．
+// ／ ： ； ＜ ＝ ＞ ？ ＠ ［ ￥ ］ ＾ ＿ ｀ ｛ ｜ ｝ ～): none of the marks
+// of Japanese text (、 。 ・ ー 「 」).
+bool isAsciiSign(std::uint16_t x) {
+  return codeOneOf(x, {0x8149, 0x8194, 0x8190, 0x8193, 0x8195, 0x8169, 0x816A, 0x8196, 0x817B, 0x8143,
+                       0x817C, 0x8144, 0x815E, 0x8146, 0x8147, 0x8183, 0x8181, 0x8184, 0x8148, 0x8197,
+                       0x816D, 0x818F, 0x816E, 0x814F, 0x8151, 0x814D, 0x816F, 0x8162, 0x8170, 0x8160});
+}
 
 // What the rules read of one box and its neighbours.
 struct Around {
@@ -351,7 +359,12 @@ Verdict barRule(const Around& a) {
         if (codeOneOf(a.box->codes[i], {kDigit1, small('l'), capital('I')})) return {a.box->codes[i]};
       return {capital('I')};
     }
-    const bool word = !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || a.both(isSymbolCode);
+    // Between two signs a bar is 一 as in （一）, unless the signs are
+    // ASCII ones and the bar is shorter than half the line's character
+    // width: the hyphen of ":-)".
+    const bool hyphen = a.both(isAsciiSign) && 2 * a.w < a.lineW;
+    const bool word =
+        !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || (a.both(isSymbolCode) && !hyphen);
     if (word) return {kata(a.before) || barOpensKatakanaField(a) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }

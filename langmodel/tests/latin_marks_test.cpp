@@ -48,5 +48,37 @@ TEST(LatinMarks, RefusesTheModelsMarksForAPeriodBeforeALatinWordOrACommaBesideOn
   EXPECT_FALSE(latinMarkRefuses(codesOf("．")[0], 'd', 0, codesOf("。")[0]));
 }
 
+TEST(LatinMarks, KeepsACapitalThatStartsAWordAfterJapaneseText) {
+  struct Case {
+    const char* text;  // before, the engine's letter
+    const char* candidate;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"をＣ", "ｃ", true},    // "Closes" after を
+      {"のＬ", "ｌ", true},    // "Linux" after の
+      {"ーＳ", "ｓ", true},    // after katakana's long vowel mark
+      {"、Ｄ", "ｄ", true},
+      {"漢Ｏ", "ｏ", true},
+      {"ＴＯ", "ｏ", false},   // after a letter, a sign or a digit the
+      {"ｎＳ", "ｓ", false},   // model's words weigh the case
+      {"．Ｚ", "ｚ", false},
+      {"／Ｕ", "ｕ", false},
+      {"１Ｓ", "ｓ", false},
+      {"をｃ", "Ｃ", false},   // a small letter may become a capital
+      {"をＣ", "Ｏ", false},   // other readings are not concerned
+      {"をＣ", "（", false},
+  };
+  for (const Case& c : cases) {
+    const auto t = codesOf(c.text);
+    ASSERT_EQ(t.size(), 2u) << c.text;
+    EXPECT_EQ(latinCaseRefuses(t[1], t[0], codesOf(c.candidate)[0]), c.refused) << c.text << " " << c.candidate;
+  }
+  // At a run's start, and ASCII letters against full-width ones.
+  EXPECT_TRUE(latinCaseRefuses('C', 0, codesOf("ｃ")[0]));
+  EXPECT_TRUE(latinCaseRefuses(codesOf("Ｃ")[0], codesOf("を")[0], 'c'));
+  EXPECT_FALSE(latinCaseRefuses('S', '/', 's'));
+}
+
 }  // namespace
 }  // namespace quvel::langmodel

@@ -50,13 +50,14 @@ class LatinWordsTest : public ChosenListTest {
  protected:
   // Chosen boxes reading `text` at kLetterPitch; each letter drawn as a
   // block of its given height on the base line: 'C' capital, 'x' small,
-  // 'p' small and reaching 8 rows below the base line.
+  // 'm' half way between them, 'p' small and reaching 8 rows below the base
+  // line.
   std::vector<Recg*> word(std::u32string_view text, std::string_view heights, int x0 = 100) {
     std::vector<Recg*> out;
     const Codes codes = sjis(text);
     for (std::size_t i = 0; i < codes.size(); ++i) {
       const int x = x0 + static_cast<int>(i) * kLetterPitch;
-      const int top = kBase - (heights[i] == 'C' ? kCap : kX) + 1;
+      const int top = kBase - (heights[i] == 'C' ? kCap : heights[i] == 'm' ? (kCap + kX) / 2 : kX) + 1;
       const int bottom = heights[i] == 'p' ? kBase + 8 : kBase;
       Recg* b = createRecg(&line_->chosen);
       place(b, x, top, x + kLetterWidth - 1, bottom);
@@ -99,6 +100,18 @@ TEST_F(LatinWordsTest, BoxesThatDescendBesideLatinLettersAreSmallLetters) {
   word(U"９", "p", 500);
   EXPECT_EQ(settleCase(), 2);
   EXPECT_EQ(reading(), sjis(U"ｄｐｋｇＹｅｓｖ９漢Ｐ漢９"));
+}
+
+TEST_F(LatinWordsTest, AnUnclearCapitalRightAfterASmallLetterOfItsWordIsSmall) {
+  // The s of "install" and the p of "helper" read as capitals at heights
+  // that tell nothing; after a word space ("deb Se") the capital stays,
+  // and so does one after a capital.
+  word(U"ｉｎＳｔａｌｌ", "CxmCxCC");
+  word(U"ｈｅｌＰｅｒ", "CxCmxx", 300);
+  word(U"ｄｅｂ", "CxC", 500);
+  word(U"ＳｅＴＯ", "mxCm", 580);
+  EXPECT_EQ(settleCase(), 2);
+  EXPECT_EQ(reading(), sjis(U"ｉｎｓｔａｌｌｈｅｌｐｅｒｄｅｂＳｅＴＯ"));
 }
 
 TEST_F(LatinWordsTest, CaseStaysWithoutReferenceLetters) {

@@ -57,6 +57,30 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
   }
 }
 
+TEST_F(LookAlikePass, ABarBetweenSignsIsAHyphenOnlyWhenShort) {
+  // The hyphen of ":-)" read as 一 is under half the line's character
+  // width; the 一 of （一） is nearly all of it. Between the marks of
+  // Japanese text a short bar is a piece of a longer one.
+  struct Case {
+    std::u32string text;
+    int barWidth;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"：一）", 12, U'－'}, {U"：ー）", 12, U'－'}, {U"（一）", 12, U'－'},
+      {U"：一）", 36, U'一'}, {U"（一）", 36, U'一'}, {U"漢一）", 12, U'一'}, {U"、一・", 12, U'一'},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], boxes[1]->x1, 18, boxes[1]->x1 + c.barWidth - 1, 21);
+    for (Recg* b : boxes) ink(b->x1, b->y1, b->x2, b->y2);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(LookAlikePass, BarsByTheirInk) {
   // ー drawn as three dashes run together reads …; a standing ー between
   // digits reads １.
