@@ -41,6 +41,14 @@ constexpr float kThinStrokeShare = 0.13f;
 
 constexpr std::uint16_t kFirstKatakana = 0x8340;  // ァ
 
+// Components of fewer black pixels than the box's longer side squared over
+// kSpeckAreaDivisor, or than kSpeckPixelsMin, may be specks of the paper
+// as well as bits of a mark: a corner holding only such beside heavy
+// strokes is looked at for a ring's hollow (a noisy scan scatters specks
+// around heavy strokes).
+constexpr int kSpeckAreaDivisor = 300;
+constexpr int kSpeckPixelsMin = 3;
+
 // The half-voiced form of a kana of the は row in any of its three forms
 // (plain, voiced and half-voiced codes follow one another), or 0.
 std::uint16_t halfVoicedOf(std::uint16_t code) {
@@ -57,6 +65,88 @@ std::uint16_t halfVoicedOf(std::uint16_t code) {
 // itself a voiced form: a voiced kana follows its plain form).
 bool isPlainKana(std::uint16_t code) {
   return voicingForms(code)[0] != 0 && (code == 0 || voicingForms(static_cast<std::uint16_t>(code - 1))[0] != code);
+}
+
+// The black pixels of component `k` of `box`.
+int componentPixels(const BoxRuns& box, int k) {
+  int pixels = 0;
+  for (std::size_t i = 0; i < box.runs.size(); ++i)
+    if (box.componentOfRun[i] == k) pixels += box.runs[i].to - box.runs[i].from + 1;
+  return pixels;
+}
+
+// A ring that heavy print joined to the body still shows its hollow: a
+// pocket of white the box's border cannot reach (4-connected), whose
+// middle lies right of kHollowLeft of the box's width and whose lowest row
+// lies within kHollowBottom of its height (゜ stands at the top of the
+// right edge; the pocket between ゛ and a stem lies further in, those
+// between a letter's strokes lower down), of at least the box's longer side squared
+// over kHollowAreaDivisor pixels, at most that side over kHollowSideDivisor
+// either way, no more than kHollowAspect times as long as wide and filling
+// at least kHollowFillTenths of its bounds. The slit that ゛'s two strokes
+// leave where they meet each other and the body is thin and slanted; the
+// pocket that ゛ joined to ホ's bar and stem closes is wider and tapers.
+constexpr float kHollowLeft = 0.7f, kHollowBottom = 0.3f;
+constexpr int kHollowAreaDivisor = 200;
+constexpr int kHollowSideDivisor = 7;
+constexpr int kHollowAspect = 2;
+constexpr int kHollowFillTenths = 6;
+
+bool boxPixelBlack(const BoxRuns& box, int x, int y) {
+  const std::uint64_t word = box.rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(box.words) +
+                                      static_cast<std::size_t>(x / 64)];
+  return ((word >> (63 - x % 64)) & 1u) != 0;
+}
+
+// Whether the box's white pixels hold a ring's hollow in the corner.
+bool cornerHoldsHollow(const BoxRuns& box) {
+  const int w = box.w, h = box.h, longest = std::max(w, h);
+  // 0 white not yet reached, 1 black, 2 reached from the border, 3 a pocket already measured.
+  std::vector<char> cell(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (boxPixelBlack(box, x, y)) cell[at(x, y)] = 1;
+  // Floods the white reachable from (x, y) with `mark`; the pocket's bounds and size.
+  const auto flood = [&](int x, int y, char mark, BoxComponent& bounds) {
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    cell[at(x, y)] = mark;
+    bounds = {x, y, x, y};
+    int count = 0;
+    while (!stack.empty()) {
+      const auto [px, py] = stack.back();
+      stack.pop_back();
+      ++count;
+      bounds.x1 = std::min(bounds.x1, px), bounds.y1 = std::min(bounds.y1, py);
+      bounds.x2 = std::max(bounds.x2, px), bounds.y2 = std::max(bounds.y2, py);
+      const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& s : steps) {
+        const int nx = px + s[0], ny = py + s[1];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h || cell[at(nx, ny)] != 0) continue;
+        cell[at(nx, ny)] = mark;
+        stack.push_back({nx, ny});
+      }
+    }
+    return count;
+  };
+  BoxComponent bounds;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && cell[at(x, y)] == 0) flood(x, y, 2, bounds);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (cell[at(x, y)] != 0) continue;
+      const int count = flood(x, y, 3, bounds);
+      const int bw = bounds.x2 - bounds.x1 + 1, bh = bounds.y2 - bounds.y1 + 1;
+      const float cx = 0.5f * static_cast<float>(bounds.x1 + bounds.x2);
+      if (cx < kHollowLeft * static_cast<float>(w - 1)) continue;
+      if (static_cast<float>(bounds.y2) > kHollowBottom * static_cast<float>(h - 1)) continue;
+      if (kHollowAreaDivisor * count < longest * longest) continue;
+      if (kHollowSideDivisor * std::max(bw, bh) > longest) continue;
+      if (std::max(bw, bh) > kHollowAspect * std::min(bw, bh) || 10 * count < kHollowFillTenths * bw * bh) continue;
+      return true;
+    }
+  return false;
 }
 
 // The bounds of the pieces `pieces` of `box` together.
@@ -121,7 +211,9 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
   const BoxRuns box = boxRunsOf(page, rect);
   if (box.components.empty()) return CornerMark::Other;
   const float longest = static_cast<float>(std::max(box.w, box.h));
-  int rings = 0, strokes = 0;
+  const int longestSide = std::max(box.w, box.h);
+  const int speckPixels = std::max(kSpeckPixelsMin, longestSide * longestSide / kSpeckAreaDivisor);
+  int rings = 0, strokes = 0, specks = 0;
   std::vector<int> pieces;
   for (std::size_t i = 0; i < box.components.size(); ++i) {
     const BoxComponent& c = box.components[i];
@@ -131,12 +223,16 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
     if (static_cast<float>(std::max(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1)) > kMarkShare * longest) continue;
     if (componentEnclosesWhite(box, static_cast<int>(i))) ++rings;
     else ++strokes;
+    if (componentPixels(box, static_cast<int>(i)) < speckPixels) ++specks;
     pieces.push_back(static_cast<int>(i));
   }
-  if (rings == 0 && strokes == 0) {
+  if (specks == rings + strokes) {
     // The widest stroke still thin: the largest whole width within the share.
-    const int thinnest = static_cast<int>(std::floor(kThinStrokeShare * longest));
-    return strokeWidthAtMost(box, thinnest) ? CornerMark::None : CornerMark::Swallowed;
+    const bool thin = strokeWidthAtMost(box, static_cast<int>(std::floor(kThinStrokeShare * longest)));
+    // Only specks or nothing apart from heavy strokes: a ring joined to
+    // the body still shows its hollow.
+    if (!thin && cornerHoldsHollow(box)) return CornerMark::Ring;
+    if (rings == 0 && strokes == 0) return thin ? CornerMark::None : CornerMark::Swallowed;
   }
   if (rings == 1 && strokes == 0) return CornerMark::Ring;
   if (rings == 0 && piecesRingAround(box, pieces)) return CornerMark::BrokenRing;

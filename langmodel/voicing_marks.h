@@ -13,7 +13,9 @@
 // and the model then takes the form its words like better (フロントエンド
 // as プロント..., アンパック as アンバック, アンド as アント). A box with no ink
 // apart from the body in its corner holds no mark, unless its strokes are
-// heavy enough to have swallowed one; a small ring there is ゜, two small
+// heavy enough to have swallowed one (a ring joined to heavy strokes that
+// keeps its hollow, with no more than specks beside it, is still ゜);
+// a small ring there is ゜, two small
 // strokes ゛, and arcs around white that the strokes of ゛ could not make
 // a ring that light print broke up. A box whose corner holds other ink (a
 // ring filled by blur, a mark broken up otherwise, or a stroke of the kana
@@ -30,7 +32,8 @@ namespace quvel::langmodel {
 
 enum class CornerMark {
   None,   // the corner holds no ink apart from the body
-  Ring,   // a small ring apart from the body (゜)
+  Ring,   // a small ring apart from the body, or the hollow of one
+          // joined to heavy strokes (゜)
   Ticks,  // two small strokes apart from the body (゛)
   BrokenRing,  // the arcs of a ring broken by light print, around white
   Swallowed,  // no ink apart from the body, whose strokes are too heavy to

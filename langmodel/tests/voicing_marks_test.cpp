@@ -79,6 +79,35 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
     const DrawnPage page(rows);
     EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), mark) << rows[0];
   }
+  // A ring that heavy print joined to the body keeps its hollow: round
+  // white at the right edge that the border cannot reach, also beside a
+  // speck of the paper. The thin slit that two strokes joined at both ends
+  // leave, or a pocket that strokes close further in (゛ joined to ホ's
+  // stem), is no ring's hollow.
+  std::vector<std::string> joinedRing = heavy, joinedTicks = heavy, pocket = heavy;
+  joinedRing[0] = "..####...####.";
+  joinedRing[1] = "..####...#..#.";
+  joinedRing[2] = "..####...#..#.";
+  joinedRing[3] = "..####...####.";
+  joinedRing[4] = "..##########..";
+  joinedTicks[0] = "..####..######";
+  joinedTicks[1] = "..####..##.###";
+  joinedTicks[2] = "..####..##.###";
+  joinedTicks[3] = "..####..##.###";
+  joinedTicks[4] = "..############";
+  pocket[0] = "..##########..";
+  pocket[1] = "..####..####..";
+  pocket[2] = "..####..####..";
+  pocket[3] = "..##########..";
+  std::vector<std::string> speckled = scaled(joinedRing, 3);
+  speckled[1][24] = '#';
+  for (const auto& [rows, mark] : {std::pair{scaled(joinedRing, 3), CornerMark::Ring},
+                                   std::pair{speckled, CornerMark::Ring},
+                                   std::pair{scaled(joinedTicks, 3), CornerMark::Swallowed},
+                                   std::pair{scaled(pocket, 3), CornerMark::Swallowed}}) {
+    const DrawnPage page(rows);
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), mark) << rows[1];
+  }
   // A box reaching out of the page, or too small to judge, decides nothing.
   const DrawnPage page(cornerGlyphs()[1].rows);
   EXPECT_EQ(cornerMarkOf(page.bits, {0, 0, page.bits.width, page.bits.height - 1}), CornerMark::Other);
