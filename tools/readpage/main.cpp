@@ -486,10 +486,12 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   }
   // Specks of speckled paper that fall inside a character's box are read
   // as part of it: those apart from all other ink are cleared first, then
-  // specks too small for print beside it and pinholes inside its strokes.
+  // specks too small for print beside it and (but in swollen print)
+  // pinholes inside its strokes.
   if (onSpeckledPaper(strokes, picture.record().xResolution)) {
     (void)clearIsolatedSpecks(picture.record());
-    (void)clearSmallBlots(picture.record(), blotSizesAt(picture.record().xResolution));
+    const Blots blots = look == SetLook::Heavy ? Blots::Specks : Blots::SpecksAndPinholes;
+    (void)clearSmallBlots(picture.record(), blotSizesAt(picture.record().xResolution), blots);
   }
   const int set = int(engine->setOf(look));
   EngineSession* started = engine->sessionFor(look);

@@ -152,11 +152,11 @@ BlotSizes blotSizesAt(int dpi) {
   return sizes;
 }
 
-long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes) {
+long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes, Blots which) {
   if (!isWholeOneBit(picture) || sizes.pixels < 1 || sizes.pixels > kMaxBlotPixels) return 0;
   try {
     long changed = BlotFinder(picture, sizes).flipSmallGroups(true);
-    changed += BlotFinder(picture, sizes).flipSmallGroups(false);
+    if (which == Blots::SpecksAndPinholes) changed += BlotFinder(picture, sizes).flipSmallGroups(false);
     return changed;
   } catch (const std::bad_alloc&) {
     return 0;  // no room for the work: the page is read as it is

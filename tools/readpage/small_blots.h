@@ -32,13 +32,20 @@ struct BlotSizes {
 // {0, 0} for a resolution that is not positive.
 BlotSizes blotSizesAt(int dpi);
 
+// Which blots clearSmallBlots takes. Swollen print keeps its pinholes:
+// there they are the gaps between strokes that the ink nearly closed, and
+// filling them made heavy print of training faces read worse.
+enum class Blots { Specks, SpecksAndPinholes };
+
 // Clears every group of black pixels (joined across sides and corners) of
 // at most `sizes.pixels` pixels unless ink lies within `sizes.gap` pixels
-// of it on both sides along a row or down a column, then fills every group
-// of white pixels (joined across sides) of at most `sizes.pixels` pixels
-// that does not reach the page's edge. Returns the pixels changed; a
-// picture that is not 1-bit, sizes.pixels outside 1..kMaxBlotPixels, or no
-// room for the work leaves the picture as it is (0).
-long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes);
+// of it on both sides along a row or down a column; with
+// Blots::SpecksAndPinholes, then fills every group of white pixels (joined
+// across sides) of at most `sizes.pixels` pixels that does not reach the
+// page's edge. Each group is judged on the picture as it was before any
+// was changed. Returns the pixels changed; a picture that is not 1-bit,
+// sizes.pixels outside 1..kMaxBlotPixels, or no room for the work leaves
+// the picture as it is (0).
+long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes, Blots which);
 
 }  // namespace quvel::readpage

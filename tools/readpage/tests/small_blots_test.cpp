@@ -47,7 +47,7 @@ TEST(SmallBlots, ClearsSpecksTooSmallForPrintUnlessTheyBridgeAGap) {
     Bitmap page(97, 80, 300);  // a last byte of one pixel
     page.fill(20, 20, 10, 40);
     for (const Rect& r : c.ink) page.fill(r.x, r.y, r.width, r.height);
-    clearSmallBlots(page.record(), kSizes300);
+    clearSmallBlots(page.record(), kSizes300, Blots::SpecksAndPinholes);
     EXPECT_EQ(!page.black(c.ink[0].x, c.ink[0].y), c.cleared);
     for (int y = 20; y < 60; ++y) EXPECT_TRUE(page.black(20, y) && page.black(29, y));  // the stem stays whole
   }
@@ -75,7 +75,7 @@ TEST(SmallBlots, FillsPinholesShutInByInkButNoCounters) {
     for (int y = c.white.y; y < c.white.y + c.white.height; ++y) {
       for (int x = c.white.x; x < c.white.x + c.white.width; ++x) page.byte(y, x / 8) &= ~(0x80 >> (x % 8));
     }
-    clearSmallBlots(page.record(), kSizes300);
+    clearSmallBlots(page.record(), kSizes300, Blots::SpecksAndPinholes);
     EXPECT_EQ(page.black(c.white.x, c.white.y), c.filled);
     EXPECT_FALSE(page.black(15, 30));  // the paper round the block stays white
   }
@@ -87,29 +87,31 @@ TEST(SmallBlots, WhiteAtThePageEdgeIsNoPinhole) {
   page.byte(0, 0) &= 0x7F;  // the corner pixel
   page.byte(4, 1) &= 0xFE;  // a pixel inside, at x 15 on the right edge
   page.byte(4, 0) &= 0xEF;  // a pixel inside, at x 3
-  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300), 1);
+  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300, Blots::SpecksAndPinholes), 1);
   EXPECT_FALSE(page.black(0, 0));
   EXPECT_FALSE(page.black(15, 4));
   EXPECT_TRUE(page.black(3, 4));
 }
 
-TEST(SmallBlots, CountsChangedPixelsAndLeavesOtherPicturesAlone) {
+TEST(SmallBlots, CountsChangedPixelsFillsPinholesOnlyWhenAskedAndLeavesOtherPicturesAlone) {
   Bitmap page(64, 64, 300);
   page.fill(10, 10, 2, 2);   // a speck of four pixels
   page.fill(30, 30, 20, 20);
   page.byte(40, 5) &= 0xF7;  // a pinhole at x 44
-  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300), 5);
-  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300), 0);
+  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300, Blots::Specks), 4);
+  EXPECT_FALSE(page.black(44, 40));
+  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300, Blots::SpecksAndPinholes), 1);
+  EXPECT_EQ(clearSmallBlots(page.record(), kSizes300, Blots::SpecksAndPinholes), 0);
 
   for (const BlotSizes bad : {BlotSizes{0, 3}, BlotSizes{8, 3}}) {
     Bitmap again(32, 32, 300);
     again.set(10, 10);
-    EXPECT_EQ(clearSmallBlots(again.record(), bad), 0);
+    EXPECT_EQ(clearSmallBlots(again.record(), bad, Blots::SpecksAndPinholes), 0);
   }
   Bitmap gray(32, 32, 300);
   gray.set(10, 10);
   gray.record().bitsPerPixel = 8;
-  EXPECT_EQ(clearSmallBlots(gray.record(), kSizes300), 0);
+  EXPECT_EQ(clearSmallBlots(gray.record(), kSizes300, Blots::SpecksAndPinholes), 0);
 }
 
 TEST(SmallBlots, SizesFollowTheResolution) {
