@@ -6,6 +6,7 @@
 #include "tools/readpage/small_blots.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,8 @@ class BlotFinder {
       : p_(p),
         bytes_(rowBytesOf(p)),
         sizes_(sizes),
-        seen_(static_cast<std::size_t>(bytes_.count) * static_cast<std::size_t>(p.height), 0) {
+        seen_(static_cast<std::size_t>(bytes_.count) * static_cast<std::size_t>(p.height), 0),
+        current_(seen_.size(), 0) {
     group_.reserve(static_cast<std::size_t>(sizes.pixels) + 1);
   }
 
@@ -43,10 +45,16 @@ class BlotFinder {
         // The white of a row's last byte, even when it holds fewer, reaches
         // the page's edge; its black may be a speck.
         const std::uint8_t b = byteAt(rowOf(p_, y), i, bytes_);
-        if (b == 0 || b == 0xFF) continue;
-        for (int x = 8 * i; x < std::min(8 * i + 8, p_.width); ++x) {
-          if (inkAt(x, y) != black || seen(x, y) || !floodSmall(x, y, black)) continue;
-          if (black && bridgesGap()) continue;
+        if (b == 0 || b == 0xFF || (!black && besidePaper(y, i))) continue;
+        const std::uint8_t inside = i + 1 == bytes_.count ? bytes_.lastMask : 0xFF;
+        const auto ofColour = static_cast<std::uint8_t>(black ? b : ~b & inside);
+        const std::uint8_t& seenHere = seen_[byteIndex(8 * i, y)];
+        // The pixels of the colour that no flood has passed over yet.
+        for (auto todo = static_cast<std::uint8_t>(ofColour & ~seenHere); todo != 0;
+             todo = static_cast<std::uint8_t>(todo & ~seenHere)) {
+          const int x = 8 * i + std::countl_zero(todo);
+          todo = static_cast<std::uint8_t>(todo & ~bitOf(x));
+          if (!floodSmall(x, y, black) || (black && bridgesGap())) continue;
           flips.insert(flips.end(), group_.begin(), group_.end());
         }
       }
@@ -67,17 +75,27 @@ class BlotFinder {
   }
   bool seen(int x, int y) const { return (seen_[byteIndex(x, y)] & bitOf(x)) != 0; }
   void markSeen(int x, int y) { seen_[byteIndex(x, y)] |= bitOf(x); }
+  bool inGroup(int x, int y) const { return (current_[byteIndex(x, y)] & bitOf(x)) != 0; }
+  void join(int x, int y) {
+    markSeen(x, y);
+    current_[byteIndex(x, y)] |= bitOf(x);
+    group_.push_back({x, y});
+  }
 
-  bool inGroup(int x, int y) const {
-    return std::any_of(group_.begin(), group_.end(), [&](const Pixel& q) { return q.x == x && q.y == y; });
+  // Whether the byte above or below byte `i` of row `y` is all white: the
+  // white pixels of byte `i` join its group of eight, or one that reaches
+  // the page's edge in a row's last byte.
+  bool besidePaper(int y, int i) const {
+    return (y > 0 && byteAt(rowOf(p_, y - 1), i, bytes_) == 0) ||
+           (y + 1 < p_.height && byteAt(rowOf(p_, y + 1), i, bytes_) == 0);
   }
 
   // Gathers the group of colour `black` at `x`, `y` into group_; true when
   // it has at most sizes_.pixels pixels and, for white, is shut in.
   bool floodSmall(int x, int y, bool black) {
+    for (const Pixel& q : group_) current_[byteIndex(q.x, q.y)] = 0;  // the last flood's group
     group_.clear();
-    group_.push_back({x, y});
-    markSeen(x, y);
+    join(x, y);
     for (std::size_t head = 0; head < group_.size(); ++head) {
       const Pixel at = group_[head];
       for (int dy = -1; dy <= 1; ++dy) {
@@ -96,8 +114,7 @@ class BlotFinder {
             return false;  // a group an earlier flood found too large
           }
           if (static_cast<int>(group_.size()) == sizes_.pixels) return false;
-          markSeen(nx, ny);
-          group_.push_back({nx, ny});
+          join(nx, ny);
         }
       }
     }
@@ -137,7 +154,8 @@ class BlotFinder {
   CPICT_INFO& p_;
   RowBytes bytes_;
   BlotSizes sizes_;
-  std::vector<std::uint8_t> seen_;  // a bit a pixel, laid out as the page's rows
+  std::vector<std::uint8_t> seen_;     // a bit a pixel, laid out as the page's rows
+  std::vector<std::uint8_t> current_;  // the pixels of group_, laid out as seen_
   std::vector<Pixel> group_;
 };
 
