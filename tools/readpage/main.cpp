@@ -24,6 +24,7 @@
 #include "tools/readpage/page_look.h"
 #include "tools/readpage/page_reader.h"
 #include "tools/readpage/process_heap.h"
+#include "tools/readpage/small_blots.h"
 #include "tools/readpage/speckled_paper.h"
 #include "tools/readpage/swollen_print.h"
 
@@ -484,8 +485,14 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
     if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   // Specks of speckled paper that fall inside a character's box are read
-  // as part of it: those apart from all other ink are cleared first.
-  if (onSpeckledPaper(strokes, picture.record().xResolution)) (void)clearIsolatedSpecks(picture.record());
+  // as part of it: those apart from all other ink are cleared first, then
+  // specks too small for print beside it and (but in swollen print)
+  // pinholes inside its strokes.
+  if (onSpeckledPaper(strokes, picture.record().xResolution)) {
+    (void)clearIsolatedSpecks(picture.record());
+    const Blots blots = look == SetLook::Heavy ? Blots::Specks : Blots::SpecksAndPinholes;
+    (void)clearSmallBlots(picture.record(), blotSizesAt(picture.record().xResolution), blots);
+  }
   const int set = int(engine->setOf(look));
   EngineSession* started = engine->sessionFor(look);
   if (started == nullptr) {
