@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tools/readpage/page_language.h"
 #include "tools/readpage/page_look.h"
 #include "tools/readpage/page_reader.h"
+#include "tools/readpage/picture_regions.h"
 #include "tools/readpage/process_heap.h"
 #include "tools/readpage/speckled_paper.h"
 #include "tools/readpage/swollen_print.h"
@@ -353,14 +355,16 @@ bool readsTwiceGrownWithLightSet(const LightGrowth& grown, int dpi) {
 // one when they were broken into dots or, for the page's second reading
 // (`second`), when they were whole and the light-print set reads them so
 // grown: not those of a page received as a fax, whose strokes are thin
-// because its resolution is.
-LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bool second) {
+// because its resolution is. The print grown once is measured without the
+// page's `pictures`, as `strokes` was.
+LightGrowth growLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures, const StrokeMeasure& strokes,
+                           bool second) {
   if (!isLightPrint(strokes, picture.xResolution)) return {};
   if (pagePairedRows(picture) >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
   if (!thickenStrokes(picture)) return {};
   LightGrowth grown{1, strokes.loneShare};
-  const StrokeMeasure once = measureStrokes(picture);
+  const StrokeMeasure once = measureTextStrokes(picture, pictures);
   grown.broken = isBrokenPrint(once, picture.xResolution);
   grown.whole = isWholeOnceGrown(once, picture.xResolution);
   const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
@@ -470,7 +474,9 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  const StrokeMeasure strokes = measureStrokes(picture.record());
+  // The print is measured without the page's pictures.
+  const std::vector<PixelRect> pictures = findPictureRegions(picture.record());
+  const StrokeMeasure strokes = measureTextStrokes(picture.record(), pictures);
   PageLooks looks = looksOf(*engine, picture.record(), strokes);
   const bool japanese = engine->readsJapanese(language);
   // A page unsure of its set is read twice only when its text is Japanese:
@@ -480,7 +486,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   SetLook look = againstMeasures ? looks.other : looks.look;
   LightGrowth grown;
   if (look == SetLook::Plain) {
-    grown = growLightPrint(picture.record(), strokes, job.second);
+    grown = growLightPrint(picture.record(), pictures, strokes, job.second);
     if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   // Specks of speckled paper that fall inside a character's box are read

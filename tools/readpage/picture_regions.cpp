@@ -1,0 +1,165 @@
+#include "tools/readpage/picture_regions.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "tools/readpage/row_bytes.h"
+
+namespace quvel::readpage {
+
+namespace {
+
+// The grid of cells a page is cut into: cellBytes bytes (eight pixels
+// each) wide, as many rows high.
+struct CellGrid {
+  int cellBytes = 0;
+  int side = 0;  // pixels
+  int columns = 0;
+  int rows = 0;
+  std::size_t at(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+  }
+};
+
+CellGrid cellGridOf(const CPICT_INFO& page, const RowBytes& bytes) {
+  CellGrid g;
+  const double perCell = static_cast<double>(page.xResolution) / kPictureCellsPerInch / 8.0;
+  g.cellBytes = std::max(kPictureCellMinBytes, static_cast<int>(std::lround(perCell)));
+  g.side = g.cellBytes * 8;
+  g.columns = (bytes.count + g.cellBytes - 1) / g.cellBytes;
+  g.rows = (page.height + g.side - 1) / g.side;
+  return g;
+}
+
+struct CellInk {
+  int ink = 0;
+  int lone = 0;  // ink pixels with no ink left, right, above or below
+};
+
+// Byte `i` of row `y`, white outside the page.
+std::uint8_t byteOrWhite(const CPICT_INFO& page, const RowBytes& bytes, int y, int i) {
+  if (y < 0 || y >= page.height || i < 0 || i >= bytes.count) return 0;
+  return byteAt(rowOf(page, y), i, bytes);
+}
+
+std::vector<CellInk> countCellInk(const CPICT_INFO& page, const RowBytes& bytes, const CellGrid& grid) {
+  std::vector<CellInk> cells(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows));
+  for (int y = 0; y < page.height; ++y) {
+    const std::uint8_t* row = rowOf(page, y);
+    for (int i = 0; i < bytes.count; ++i) {
+      const std::uint8_t v = byteAt(row, i, bytes);
+      if (v == 0) continue;
+      // Bit 7 is the leftmost pixel: a pixel's left neighbour is the next
+      // higher bit, or the lowest bit of the byte before.
+      const auto left = static_cast<std::uint8_t>((v >> 1) | ((byteOrWhite(page, bytes, y, i - 1) & 1) << 7));
+      const auto right = static_cast<std::uint8_t>((v << 1) | (byteOrWhite(page, bytes, y, i + 1) >> 7));
+      const auto touched = static_cast<std::uint8_t>(left | right | byteOrWhite(page, bytes, y - 1, i) |
+                                                     byteOrWhite(page, bytes, y + 1, i));
+      CellInk& c = cells[grid.at(i / grid.cellBytes, y / grid.side)];
+      c.ink += std::popcount(v);
+      c.lone += std::popcount(static_cast<std::uint8_t>(v & ~touched));
+    }
+  }
+  return cells;
+}
+
+bool isPictureCell(const CellInk& c, int cellPixels) {
+  const double share = static_cast<double>(c.ink) / cellPixels;
+  if (share >= kDenseCellShare) return true;
+  return share >= kDitherCellShare && c.lone >= kDitherLoneShare * c.ink;
+}
+
+// The cells of one group of picture cells joined side by side or corner to
+// corner: their count and bounding box (in cells, right and bottom past it).
+struct CellGroup {
+  int count = 0;
+  PixelRect box;
+};
+
+// Gathers the group of `start`, clearing its cells from `flags`.
+CellGroup takeGroup(std::vector<std::uint8_t>& flags, const CellGrid& grid, int startColumn, int startRow) {
+  CellGroup group{0, {startColumn, startRow, startColumn + 1, startRow + 1}};
+  std::vector<std::pair<int, int>> stack{{startColumn, startRow}};
+  flags[grid.at(startColumn, startRow)] = 0;
+  while (!stack.empty()) {
+    const auto [cx, cy] = stack.back();
+    stack.pop_back();
+    ++group.count;
+    group.box = {std::min(group.box.left, cx), std::min(group.box.top, cy), std::max(group.box.right, cx + 1),
+                 std::max(group.box.bottom, cy + 1)};
+    for (int y = std::max(0, cy - 1); y <= std::min(grid.rows - 1, cy + 1); ++y) {
+      for (int x = std::max(0, cx - 1); x <= std::min(grid.columns - 1, cx + 1); ++x) {
+        if (flags[grid.at(x, y)] == 0) continue;
+        flags[grid.at(x, y)] = 0;
+        stack.emplace_back(x, y);
+      }
+    }
+  }
+  return group;
+}
+
+bool isPictureGroup(const CellGroup& group, const CellGrid& grid, int dpi) {
+  const int wide = group.box.right - group.box.left, high = group.box.bottom - group.box.top;
+  const double minCells = kPictureMinInches * dpi / grid.side;
+  if (wide < minCells || high < minCells) return false;
+  return group.count >= kPictureMinFill * wide * high;
+}
+
+// A group's box in pixels, grown by a cell on every side within the page.
+PixelRect pixelBoxOf(const CellGroup& group, const CellGrid& grid, const CPICT_INFO& page) {
+  return {std::max(0, (group.box.left - 1) * grid.side), std::max(0, (group.box.top - 1) * grid.side),
+          std::min(page.width, (group.box.right + 1) * grid.side),
+          std::min(page.height, (group.box.bottom + 1) * grid.side)};
+}
+
+void blankRect(CPICT_INFO& page, const PixelRect& r) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint8_t* row = rowOf(page, y);
+    for (int x = r.left; x < r.right; ++x) row[x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+  }
+}
+
+}  // namespace
+
+std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page) {
+  std::vector<PixelRect> regions;
+  if (!isWholeOneBit(page) || page.xResolution <= 0) return regions;
+  try {
+    const RowBytes bytes = rowBytesOf(page);
+    const CellGrid grid = cellGridOf(page, bytes);
+    const std::vector<CellInk> cells = countCellInk(page, bytes, grid);
+    std::vector<std::uint8_t> flags(cells.size(), 0);
+    for (std::size_t k = 0; k < cells.size(); ++k) flags[k] = isPictureCell(cells[k], grid.side * grid.side) ? 1 : 0;
+    for (int cy = 0; cy < grid.rows; ++cy) {
+      for (int cx = 0; cx < grid.columns; ++cx) {
+        if (flags[grid.at(cx, cy)] == 0) continue;
+        const CellGroup group = takeGroup(flags, grid, cx, cy);
+        if (isPictureGroup(group, grid, page.xResolution)) regions.push_back(pixelBoxOf(group, grid, page));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    regions.clear();  // no room for the grid: the page is measured whole
+  }
+  return regions;
+}
+
+StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRect> pictures) {
+  if (pictures.empty() || !isWholeOneBit(page)) return measureStrokes(page);
+  std::vector<std::uint8_t> copy;
+  try {
+    copy.assign(page.pixels, page.pixels + static_cast<std::size_t>(page.bytesPerRow) * page.height);
+  } catch (const std::bad_alloc&) {
+    return measureStrokes(page);
+  }
+  CPICT_INFO text = page;
+  text.pixels = copy.data();
+  for (const PixelRect& r : pictures) blankRect(text, r);
+  return measureStrokes(text);
+}
+
+}  // namespace quvel::readpage

@@ -1,0 +1,65 @@
+#pragma once
+// Pictures on a 1-bit page, kept out of the page's print measures: a
+// photograph thresholded or dithered onto the page holds more ink than the
+// text around it, in blobs whose runs are far wider than strokes or in
+// dots that touch only corner to corner, so the page's stroke width, lone
+// pixels and specks measured with it describe the picture instead of the
+// print (a dithered photograph made a regular serif page measure as light
+// print, a thresholded one as print ten pixels wide).
+//   - findPictureRegions: the rectangles of a page's pictures.
+//   - measureTextStrokes: measureStrokes (light_print.h) of the page
+//     without them.
+//
+// Pictures are 1-bit (platform/imageio/cpict_info.h).
+
+#include <span>
+#include <vector>
+
+#include "platform/imageio/cpict_info.h"
+#include "tools/readpage/light_print.h"
+
+namespace quvel::readpage {
+
+// A rectangle of pixels: left and top inside, right and bottom past it.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Cells of the picture grid: squares of about a tenth of an inch, a whole
+// number of bytes wide (kPictureCellsPerInch per inch, at least
+// kPictureCellMinBytes bytes).
+inline constexpr int kPictureCellsPerInch = 10;
+inline constexpr int kPictureCellMinBytes = 2;
+// A cell of a picture: at least this share of it inked (the dark tones of
+// a photograph; body text fills a tenth to a third of a cell)...
+inline constexpr double kDenseCellShare = 0.5;
+// ... or at least kDitherCellShare inked with at least kDitherLoneShare of
+// that ink in pixels with no ink left, right, above or below: dots of a
+// dither, which print (whole, broken or noisy) holds under a tenth of.
+inline constexpr double kDitherCellShare = 0.03;
+inline constexpr double kDitherLoneShare = 0.25;
+// A picture: picture cells joined side by side or corner to corner whose
+// bounding box is at least kPictureMinInches on both sides and holds at
+// least kPictureMinFill of them. Dense cells of heavy print lie alone or in
+// a line's strokes, never in a box that large and that full.
+inline constexpr double kPictureMinInches = 0.5;
+inline constexpr double kPictureMinFill = 0.3;
+
+// The bounding boxes of the pictures of a 1-bit page, each grown by a cell
+// on every side (within the page) for the cells of its edge that hold too
+// little of it to count. None for a picture that is not 1-bit or has no
+// resolution.
+std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page);
+
+// measureStrokes of the page with the `pictures` blanked: the specks are
+// still counted per million pixels of the whole page, so that a page whose
+// pictures leave it few specks is not taken for speckled paper for the
+// little paper left beside them. The page itself is not changed;
+// when its copy cannot be allocated, or no pictures are given, the whole
+// page is measured.
+StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRect> pictures);
+
+}  // namespace quvel::readpage
