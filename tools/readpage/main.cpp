@@ -509,6 +509,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // Every page says whether it is light print: the engine keeps the last
   // page's word.
   session.setLightPrint(grown.pixels > 0);
+  session.setPagePictures(pictures, picture.record().width, picture.record().height);
   // Print broken into dots is read once more grown by a third pixel; whole
   // light print read with the templates of whole print is read once more
   // grown by a second pixel with the light-print set, and the reading that is

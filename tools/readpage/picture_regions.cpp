@@ -162,4 +162,21 @@ StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRe
   return measureStrokes(text);
 }
 
+std::vector<int> textFieldsInside(const Fld* results, std::span<const PixelRect> pictures, double scaleX,
+                                  double scaleY) {
+  std::vector<int> numbers;
+  if (results == nullptr) return numbers;
+  int number = 0;
+  for (const Fld* f = results->next; f != results; f = f->next) {
+    ++number;
+    if (f->attr.kind != kFldKindText) continue;
+    const auto inside = [&](const PixelRect& p) {
+      return f->x1 * scaleX >= p.left && f->y1 * scaleY >= p.top && f->x2 * scaleX < p.right &&
+             f->y2 * scaleY < p.bottom;
+    };
+    if (std::any_of(pictures.begin(), pictures.end(), inside)) numbers.push_back(number);
+  }
+  return numbers;
+}
+
 }  // namespace quvel::readpage

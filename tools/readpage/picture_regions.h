@@ -9,6 +9,7 @@
 //   - findPictureRegions: the rectangles of a page's pictures.
 //   - measureTextStrokes: measureStrokes (light_print.h) of the page
 //     without them.
+//   - textFieldsInside: the text fields of a layout that lie inside them.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h).
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/imageio/cpict_info.h"
+#include "records/records.h"
 #include "tools/readpage/light_print.h"
 
 namespace quvel::readpage {
@@ -61,5 +63,11 @@ std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page);
 // when its copy cannot be allocated, or no pictures are given, the whole
 // page is measured.
 StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRect> pictures);
+
+// The numbers (1, 2, ... in list order) of the text fields of the result
+// list `results` (a sentinel) that lie wholly inside one of the
+// `pictures`, whose pixels are `scaleX` and `scaleY` times the fields'.
+std::vector<int> textFieldsInside(const Fld* results, std::span<const PixelRect> pictures, double scaleX,
+                                  double scaleY);
 
 }  // namespace quvel::readpage

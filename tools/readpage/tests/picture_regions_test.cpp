@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "records/fld_list.h"
 #include "tools/readpage/tests/one_bit_picture.h"
 
 namespace quvel::readpage {
@@ -119,6 +121,36 @@ TEST(PictureRegions, NothingFoundOnPicturesThatCannotHoldOne) {
   EXPECT_EQ(found[0].top, 0);
   EXPECT_EQ(found[0].right, 200);
   EXPECT_EQ(found[0].bottom, 200);
+}
+
+TEST(PictureRegions, OnlyTextFieldsWhollyInsideAPictureAreNamed) {
+  struct FieldCase {
+    std::uint8_t kind;
+    int x1, y1, x2, y2;  // in the engine's pixels, half those of the pictures
+  };
+  const FieldCase fields[] = {
+      {kFldKindText, 10, 10, 400, 40},     // 1: body text above the picture
+      {kFldKindText, 110, 110, 150, 140},  // 2: dots of the picture read as text
+      {kFldKindPicture, 100, 100, 300, 250},
+      {kFldKindText, 280, 200, 320, 230},  // 4: reaches past the picture's edge
+      {kFldKindTable, 120, 120, 200, 200},
+      {kFldKindText, 200, 230, 298, 248},  // 6: inside, at the bottom right corner
+      {kFldKindText, 500, 500, 600, 600},  // 7: inside the second picture
+  };
+  Fld* list = nullptr;
+  for (const FieldCase& c : fields) {
+    Fld* f = createFld(&list);
+    ASSERT_NE(f, nullptr);
+    f->attr.kind = c.kind;
+    f->x1 = c.x1, f->y1 = c.y1, f->x2 = c.x2, f->y2 = c.y2;
+  }
+  const PixelRect pictures[] = {{200, 200, 600, 500}, {990, 990, 1300, 1300}};
+  EXPECT_EQ(textFieldsInside(list, pictures, 2.0, 2.0), (std::vector<int>{2, 6, 7}));
+  // Taken at the pictures' own scale, other fields fall inside them.
+  EXPECT_EQ(textFieldsInside(list, pictures, 1.0, 1.0), (std::vector<int>{4, 6}));
+  EXPECT_TRUE(textFieldsInside(list, {}, 2.0, 2.0).empty());
+  EXPECT_TRUE(textFieldsInside(nullptr, pictures, 2.0, 2.0).empty());
+  freeFldList(&list);
 }
 
 }  // namespace
