@@ -311,10 +311,16 @@ struct PageLooks {
 };
 
 // The template sets a page whose strokes measured `strokes` is read with:
-// the look is measured only when its set is there.
-PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& picture, const StrokeMeasure& strokes) {
+// the look is measured only when its set is there. Whether the page is a
+// fax is told from the whole `page`; its print's looks (swollen, blurred)
+// from `print`, the page without its pictures (picture_regions.h): a
+// photograph's blobs measure as swollen print. A fax's look stays the whole
+// page's: measured without its photograph, a fax of light serif print on a
+// check set turned to the fax set and read 16 points worse.
+PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& page, const CPICT_INFO& print,
+                  const StrokeMeasure& strokes) {
   if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
-    const FaxLook fax = pageFaxLook(picture);
+    const FaxLook fax = pageFaxLook(page);
     const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
     if (heavy && engine.hasHeavyFaxData()) return {SetLook::HeavyFax, SetLook::HeavyFax};
     // Without the heavy-fax set a fax of heavy print that lost its
@@ -323,14 +329,14 @@ PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& picture, const S
     if (gone && engine.hasFaxData()) return {SetLook::Fax, SetLook::Fax};
   }
   if (!engine.hasHeavyData()) {
-    const SetLook look = unswollenLookOf(engine, picture);
+    const SetLook look = unswollenLookOf(engine, print);
     return {look, look};
   }
   // Swollen print reads better with its own set than with the blurred
   // look's, which a swollen page of low resolution may measure too.
-  const HeavySetChoice heavy = chooseHeavySet(picture, strokes);
+  const HeavySetChoice heavy = chooseHeavySet(print, strokes);
   if (heavy.heavy && !heavy.unsure) return {SetLook::Heavy, SetLook::Heavy};
-  const SetLook unswollen = unswollenLookOf(engine, picture);
+  const SetLook unswollen = unswollenLookOf(engine, print);
   if (!heavy.unsure) return {unswollen, unswollen};
   return heavy.heavy ? PageLooks{SetLook::Heavy, unswollen} : PageLooks{unswollen, SetLook::Heavy};
 }
@@ -474,10 +480,15 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  // The print is measured without the page's pictures.
+  // The print is measured, and its looks taken, without the page's pictures.
   const std::vector<PixelRect> pictures = findPictureRegions(picture.record());
-  const StrokeMeasure strokes = measureTextStrokes(picture.record(), pictures);
-  PageLooks looks = looksOf(*engine, picture.record(), strokes);
+  PageLooks looks;
+  StrokeMeasure strokes;
+  {
+    const TextOnlyPage text(picture.record(), pictures);
+    strokes = measureStrokes(text.record());
+    looks = looksOf(*engine, picture.record(), text.record(), strokes);
+  }
   const bool japanese = engine->readsJapanese(language);
   // A page unsure of its set is read twice only when its text is Japanese:
   // the second time with the set its measures chose against.

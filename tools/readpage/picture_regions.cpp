@@ -148,18 +148,19 @@ std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page) {
   return regions;
 }
 
-StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRect> pictures) {
-  if (pictures.empty() || !isWholeOneBit(page)) return measureStrokes(page);
-  std::vector<std::uint8_t> copy;
+TextOnlyPage::TextOnlyPage(const CPICT_INFO& page, std::span<const PixelRect> pictures) : record_(page) {
+  if (pictures.empty() || !isWholeOneBit(page)) return;
   try {
-    copy.assign(page.pixels, page.pixels + static_cast<std::size_t>(page.bytesPerRow) * page.height);
+    copy_.assign(page.pixels, page.pixels + static_cast<std::size_t>(page.bytesPerRow) * page.height);
   } catch (const std::bad_alloc&) {
-    return measureStrokes(page);
+    return;
   }
-  CPICT_INFO text = page;
-  text.pixels = copy.data();
-  for (const PixelRect& r : pictures) blankRect(text, r);
-  return measureStrokes(text);
+  record_.pixels = copy_.data();
+  for (const PixelRect& r : pictures) blankRect(record_, r);
+}
+
+StrokeMeasure measureTextStrokes(const CPICT_INFO& page, std::span<const PixelRect> pictures) {
+  return measureStrokes(TextOnlyPage(page, pictures).record());
 }
 
 std::vector<int> textFieldsInside(const Fld* results, std::span<const PixelRect> pictures, double scaleX,

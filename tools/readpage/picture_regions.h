@@ -7,12 +7,14 @@
 // print (a dithered photograph made a regular serif page measure as light
 // print, a thresholded one as print ten pixels wide).
 //   - findPictureRegions: the rectangles of a page's pictures.
+//   - TextOnlyPage: a copy of the page without them, for the page's looks.
 //   - measureTextStrokes: measureStrokes (light_print.h) of the page
 //     without them.
 //   - textFieldsInside: the text fields of a layout that lie inside them.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h).
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -55,6 +57,21 @@ inline constexpr double kPictureMinFill = 0.3;
 // little of it to count. None for a picture that is not 1-bit or has no
 // resolution.
 std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page);
+
+// A page's print without its pictures: a copy of the 1-bit page with the
+// `pictures` blanked, or the page itself (borrowed, unchanged) when none
+// are given or the copy cannot be allocated. The page must outlive it.
+class TextOnlyPage {
+ public:
+  TextOnlyPage(const CPICT_INFO& page, std::span<const PixelRect> pictures);
+  TextOnlyPage(const TextOnlyPage&) = delete;
+  TextOnlyPage& operator=(const TextOnlyPage&) = delete;
+  const CPICT_INFO& record() const { return record_; }
+
+ private:
+  std::vector<std::uint8_t> copy_;
+  CPICT_INFO record_;
+};
 
 // measureStrokes of the page with the `pictures` blanked: the specks are
 // still counted per million pixels of the whole page, so that a page whose
