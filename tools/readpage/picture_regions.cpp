@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -41,28 +42,54 @@ struct CellInk {
   int lone = 0;  // ink pixels with no ink left, right, above or below
 };
 
-// Byte `i` of row `y`, white outside the page.
-std::uint8_t byteOrWhite(const CPICT_INFO& page, const RowBytes& bytes, int y, int i) {
-  if (y < 0 || y >= page.height || i < 0 || i >= bytes.count) return 0;
-  return byteAt(rowOf(page, y), i, bytes);
+// Byte `i` of a row, white outside it (or for a missing row).
+std::uint8_t byteOrWhite(const std::uint8_t* row, const RowBytes& bytes, int i) {
+  if (row == nullptr || i < 0 || i >= bytes.count) return 0;
+  return byteAt(row, i, bytes);
+}
+
+// Adds the ink of byte `i` of `row` (between the rows `above` and `below`,
+// null at the page's edge) to its cell.
+void countByte(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below, int i,
+               const RowBytes& bytes, CellInk& cell) {
+  // Bytes inside the row, away from its last (masked) byte, are taken as
+  // they are.
+  const bool inner = i > 0 && i + 2 < bytes.count;
+  const std::uint8_t v = inner ? row[i] : byteAt(row, i, bytes);
+  const std::uint8_t before = inner ? row[i - 1] : byteOrWhite(row, bytes, i - 1);
+  const std::uint8_t after = inner ? row[i + 1] : byteOrWhite(row, bytes, i + 1);
+  const std::uint8_t up = inner ? (above != nullptr ? above[i] : 0) : byteOrWhite(above, bytes, i);
+  const std::uint8_t down = inner ? (below != nullptr ? below[i] : 0) : byteOrWhite(below, bytes, i);
+  // Bit 7 is the leftmost pixel: a pixel's left neighbour is the next
+  // higher bit, or the lowest bit of the byte before.
+  const auto left = static_cast<std::uint8_t>((v >> 1) | ((before & 1) << 7));
+  const auto right = static_cast<std::uint8_t>((v << 1) | (after >> 7));
+  const auto touched = static_cast<std::uint8_t>(left | right | up | down);
+  cell.ink += std::popcount(v);
+  cell.lone += std::popcount(static_cast<std::uint8_t>(v & ~touched));
 }
 
 std::vector<CellInk> countCellInk(const CPICT_INFO& page, const RowBytes& bytes, const CellGrid& grid) {
   std::vector<CellInk> cells(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows));
+  // The bytes before the last (whose pixels past the width are masked) are
+  // passed over eight at a time where white, as most of a page is.
+  const int whole = bytes.count - 1;
   for (int y = 0; y < page.height; ++y) {
+    const std::uint8_t* above = y > 0 ? rowOf(page, y - 1) : nullptr;
     const std::uint8_t* row = rowOf(page, y);
-    for (int i = 0; i < bytes.count; ++i) {
-      const std::uint8_t v = byteAt(row, i, bytes);
-      if (v == 0) continue;
-      // Bit 7 is the leftmost pixel: a pixel's left neighbour is the next
-      // higher bit, or the lowest bit of the byte before.
-      const auto left = static_cast<std::uint8_t>((v >> 1) | ((byteOrWhite(page, bytes, y, i - 1) & 1) << 7));
-      const auto right = static_cast<std::uint8_t>((v << 1) | (byteOrWhite(page, bytes, y, i + 1) >> 7));
-      const auto touched = static_cast<std::uint8_t>(left | right | byteOrWhite(page, bytes, y - 1, i) |
-                                                     byteOrWhite(page, bytes, y + 1, i));
-      CellInk& c = cells[grid.at(i / grid.cellBytes, y / grid.side)];
-      c.ink += std::popcount(v);
-      c.lone += std::popcount(static_cast<std::uint8_t>(v & ~touched));
+    const std::uint8_t* below = y + 1 < page.height ? rowOf(page, y + 1) : nullptr;
+    CellInk* cellRow = &cells[grid.at(0, y / grid.side)];
+    for (int i = 0; i < bytes.count;) {
+      if (i + 8 <= whole) {
+        std::uint64_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        if (word == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      if (row[i] != 0) countByte(above, row, below, i, bytes, cellRow[i / grid.cellBytes]);
+      ++i;
     }
   }
   return cells;
