@@ -40,6 +40,8 @@ CellGrid cellGridOf(const CPICT_INFO& page, const RowBytes& bytes) {
 struct CellInk {
   int ink = 0;
   int lone = 0;  // ink pixels with no ink left, right, above or below
+  int rowStarts = 0;     // runs of ink along rows
+  int columnStarts = 0;  // runs of ink down columns
 };
 
 // Byte `i` of a row, white outside it (or for a missing row).
@@ -67,6 +69,8 @@ void countByte(const std::uint8_t* above, const std::uint8_t* row, const std::ui
   const auto touched = static_cast<std::uint8_t>(left | right | up | down);
   cell.ink += std::popcount(v);
   cell.lone += std::popcount(static_cast<std::uint8_t>(v & ~touched));
+  cell.rowStarts += std::popcount(static_cast<std::uint8_t>(v & ~left));
+  cell.columnStarts += std::popcount(static_cast<std::uint8_t>(v & ~up));
 }
 
 std::vector<CellInk> countCellInk(const CPICT_INFO& page, const RowBytes& bytes, const CellGrid& grid) {
@@ -99,6 +103,12 @@ bool isPictureCell(const CellInk& c, int cellPixels) {
   const double share = static_cast<double>(c.ink) / cellPixels;
   if (share >= kDenseCellShare) return true;
   return share >= kDitherCellShare && c.lone >= kDitherLoneShare * c.ink;
+}
+
+bool isHalftoneCell(const CellInk& c, int cellPixels, int dpi) {
+  if (c.ink < kHalftoneCellShare * cellPixels || c.rowStarts == 0 || c.columnStarts == 0) return false;
+  const double longest = kHalftoneRun * dpi / kHalftoneRunDpi;
+  return c.ink <= longest * c.rowStarts && c.ink <= longest * c.columnStarts;
 }
 
 // The cells of one group of picture cells joined side by side or corner to
@@ -161,10 +171,13 @@ std::vector<PixelRect> findPictureRegions(const CPICT_INFO& page) {
     const CellGrid grid = cellGridOf(page, bytes);
     const std::vector<CellInk> cells = countCellInk(page, bytes, grid);
     std::vector<std::uint8_t> flags(cells.size(), 0);
-    for (std::size_t k = 0; k < cells.size(); ++k) flags[k] = isPictureCell(cells[k], grid.side * grid.side) ? 1 : 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (isPictureCell(cells[k], grid.side * grid.side)) flags[k] = 1;
+      else if (isHalftoneCell(cells[k], grid.side * grid.side, page.xResolution)) flags[k] = 2;
+    }
     for (int cy = 0; cy < grid.rows; ++cy) {
       for (int cx = 0; cx < grid.columns; ++cx) {
-        if (flags[grid.at(cx, cy)] == 0) continue;
+        if (flags[grid.at(cx, cy)] != 1) continue;
         const CellGroup group = takeGroup(flags, grid, cx, cy);
         if (isPictureGroup(group, grid, page.xResolution)) regions.push_back(pixelBoxOf(group, grid, page));
       }

@@ -45,8 +45,17 @@ inline constexpr double kDenseCellShare = 0.5;
 // dither, which print (whole, broken or noisy) holds under a tenth of.
 inline constexpr double kDitherCellShare = 0.03;
 inline constexpr double kDitherLoneShare = 0.25;
-// A picture: picture cells joined side by side or corner to corner whose
-// bounding box is at least kPictureMinInches on both sides and holds at
+// A cell of a halftone's lighter tones, whose dots are neither lone pixels
+// nor dense: at least kHalftoneCellShare inked, in runs of ink no longer
+// than kHalftoneRun pixels at kHalftoneRunDpi on average both along rows
+// and down columns (print has long runs one way or the other). Such cells
+// belong to a picture only when joined to its picture cells, so text cells
+// of that look never make one.
+inline constexpr double kHalftoneCellShare = 0.15;
+inline constexpr double kHalftoneRun = 4.0;
+inline constexpr double kHalftoneRunDpi = 300.0;
+// A picture: picture cells (and halftone cells) joined side by side or
+// corner to corner whose bounding box is at least kPictureMinInches on both sides and holds at
 // least kPictureMinFill of them. Dense cells of heavy print lie alone or in
 // a line's strokes, never in a box that large and that full.
 inline constexpr double kPictureMinInches = 0.5;

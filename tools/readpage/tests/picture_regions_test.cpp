@@ -29,14 +29,25 @@ void drawText(Bitmap& page, int top, int bottom, int stroke) {
   }
 }
 
-// A photograph from (x0, y0), `w` by `h`: dithered (dots touching only
-// corner to corner, a checkerboard) in its upper half and a solid dark
-// blob in its lower half.
+// A photograph from (x0, y0), `w` by `h`: a solid dark blob in its top
+// quarter, a light halftone (dots of 2 by 2 pixels 4 apart) in its middle
+// half and dithered (dots touching only corner to corner, a checkerboard)
+// in its bottom quarter. The halftone counts only beside the blob.
 void drawPhoto(Bitmap& page, int x0, int y0, int w, int h) {
-  for (int y = 0; y < h / 2; ++y) {
+  page.fill(x0, y0, w, h / 4);
+  for (int y = h / 4; y < 3 * h / 4; y += 4) {
+    for (int x = 0; x + 2 <= w; x += 4) page.fill(x0 + x, y0 + y, 2, 2);
+  }
+  for (int y = 3 * h / 4; y < h; ++y) {
     for (int x = (y % 2); x < w; x += 2) page.set(x0 + x, y0 + y);
   }
-  page.fill(x0, y0 + h / 2, w, h - h / 2);
+}
+
+// A light halftone alone, as in drawPhoto.
+void drawHalftone(Bitmap& page, int x0, int y0, int w, int h) {
+  for (int y = 0; y + 2 <= h; y += 4) {
+    for (int x = 0; x + 2 <= w; x += 4) page.fill(x0 + x, y0 + y, 2, 2);
+  }
 }
 
 bool inside(const PixelRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -67,8 +78,8 @@ TEST(PictureRegions, FindsPhotographsButNotPrintOrRules) {
     const std::vector<PixelRect> found = findPictureRegions(page.record());
     ASSERT_EQ(!found.empty(), c.found) << c.what;
     if (!c.found) continue;
-    // The photograph's corners lie inside what is found, the text beside it
-    // outside.
+    // The photograph's corners and its halftone's far edge lie inside what
+    // is found, the text beside it outside.
     bool corners[4] = {};
     for (const PixelRect& r : found) {
       corners[0] |= inside(r, 300, 560);
@@ -79,6 +90,11 @@ TEST(PictureRegions, FindsPhotographsButNotPrintOrRules) {
     }
     for (const bool corner : corners) EXPECT_TRUE(corner) << c.what;
   }
+  // A halftone without a dark or dithered part beside it is not taken for
+  // a picture: text cells can look as it does.
+  Bitmap halftone(kWidth, kHeight, kDpi);
+  drawHalftone(halftone, 300, 560, 600, 400);
+  EXPECT_TRUE(findPictureRegions(halftone.record()).empty());
 }
 
 TEST(PictureRegions, PrintIsMeasuredWithoutThePhotograph) {
