@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tools/readpage/page_language.h"
 #include "tools/readpage/page_look.h"
 #include "tools/readpage/page_reader.h"
+#include "tools/readpage/picture_regions.h"
 #include "tools/readpage/process_heap.h"
 #include "tools/readpage/small_blots.h"
 #include "tools/readpage/speckled_paper.h"
@@ -310,10 +312,16 @@ struct PageLooks {
 };
 
 // The template sets a page whose strokes measured `strokes` is read with:
-// the look is measured only when its set is there.
-PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& picture, const StrokeMeasure& strokes) {
+// the look is measured only when its set is there. Whether the page is a
+// fax is told from the whole `page`; its print's looks (swollen, blurred)
+// from `print`, the page without its pictures (picture_regions.h): a
+// photograph's blobs measure as swollen print. A fax's look stays the whole
+// page's: measured without its photograph, a fax of light serif print on a
+// check set turned to the fax set and read 16 points worse.
+PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& page, const CPICT_INFO& print,
+                  const StrokeMeasure& strokes) {
   if (engine.hasFaxData() || engine.hasHeavyFaxData()) {
-    const FaxLook fax = pageFaxLook(picture);
+    const FaxLook fax = pageFaxLook(page);
     const bool heavy = fax == FaxLook::HeavyPrint || fax == FaxLook::HeavyStrokesGone;
     if (heavy && engine.hasHeavyFaxData()) return {SetLook::HeavyFax, SetLook::HeavyFax};
     // Without the heavy-fax set a fax of heavy print that lost its
@@ -322,14 +330,14 @@ PageLooks looksOf(const WorkerEngine& engine, const CPICT_INFO& picture, const S
     if (gone && engine.hasFaxData()) return {SetLook::Fax, SetLook::Fax};
   }
   if (!engine.hasHeavyData()) {
-    const SetLook look = unswollenLookOf(engine, picture);
+    const SetLook look = unswollenLookOf(engine, print);
     return {look, look};
   }
   // Swollen print reads better with its own set than with the blurred
   // look's, which a swollen page of low resolution may measure too.
-  const HeavySetChoice heavy = chooseHeavySet(picture, strokes);
+  const HeavySetChoice heavy = chooseHeavySet(print, strokes);
   if (heavy.heavy && !heavy.unsure) return {SetLook::Heavy, SetLook::Heavy};
-  const SetLook unswollen = unswollenLookOf(engine, picture);
+  const SetLook unswollen = unswollenLookOf(engine, print);
   if (!heavy.unsure) return {unswollen, unswollen};
   return heavy.heavy ? PageLooks{SetLook::Heavy, unswollen} : PageLooks{unswollen, SetLook::Heavy};
 }
@@ -354,14 +362,16 @@ bool readsTwiceGrownWithLightSet(const LightGrowth& grown, int dpi) {
 // one when they were broken into dots or, for the page's second reading
 // (`second`), when they were whole and the light-print set reads them so
 // grown: not those of a page received as a fax, whose strokes are thin
-// because its resolution is.
-LightGrowth growLightPrint(CPICT_INFO& picture, const StrokeMeasure& strokes, bool second) {
+// because its resolution is. The print grown once is measured without the
+// page's `pictures`, as `strokes` was.
+LightGrowth growLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures, const StrokeMeasure& strokes,
+                           bool second) {
   if (!isLightPrint(strokes, picture.xResolution)) return {};
   if (pagePairedRows(picture) >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
   if (!thickenStrokes(picture)) return {};
   LightGrowth grown{1, strokes.loneShare};
-  const StrokeMeasure once = measureStrokes(picture);
+  const StrokeMeasure once = measureTextStrokes(picture, pictures);
   grown.broken = isBrokenPrint(once, picture.xResolution);
   grown.whole = isWholeOnceGrown(once, picture.xResolution);
   const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
@@ -471,8 +481,15 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  const StrokeMeasure strokes = measureStrokes(picture.record());
-  PageLooks looks = looksOf(*engine, picture.record(), strokes);
+  // The print is measured, and its looks taken, without the page's pictures.
+  const std::vector<PixelRect> pictures = findPictureRegions(picture.record());
+  PageLooks looks;
+  StrokeMeasure strokes;
+  {
+    const TextOnlyPage text(picture.record(), pictures);
+    strokes = measureStrokes(text.record());
+    looks = looksOf(*engine, picture.record(), text.record(), strokes);
+  }
   const bool japanese = engine->readsJapanese(language);
   // A page unsure of its set is read twice only when its text is Japanese:
   // the second time with the set its measures chose against.
@@ -481,7 +498,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   SetLook look = againstMeasures ? looks.other : looks.look;
   LightGrowth grown;
   if (look == SetLook::Plain) {
-    grown = growLightPrint(picture.record(), strokes, job.second);
+    grown = growLightPrint(picture.record(), pictures, strokes, job.second);
     if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   // Specks of speckled paper that fall inside a character's box are read
@@ -510,6 +527,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // Every page says whether it is light print: the engine keeps the last
   // page's word.
   session.setLightPrint(grown.pixels > 0);
+  session.setPagePictures(pictures, picture.record().width, picture.record().height);
   // Print broken into dots is read once more grown by a third pixel; whole
   // light print read with the templates of whole print is read once more
   // grown by a second pixel with the light-print set, and the reading that is

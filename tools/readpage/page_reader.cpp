@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -155,6 +156,22 @@ PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
 
 void EngineSession::setLightPrint(bool lightPrint) { (void)SetLightPrint(lightPrint ? 1 : 0); }
 
+void EngineSession::setPagePictures(std::span<const PixelRect> pictures, int width, int height) {
+  pictures_.assign(pictures.begin(), pictures.end());
+  picturesWidth_ = width;
+  picturesHeight_ = height;
+}
+
+void EngineSession::dropTextInPictures(int width, int height) {
+  if (pictures_.empty() || width <= 0 || height <= 0) return;
+  Fld* results = nullptr;
+  if (getRcgS_fld(&results) != 1 || results == nullptr) return;
+  const std::vector<int> numbers = textFieldsInside(results, pictures_, double(picturesWidth_) / width,
+                                                    double(picturesHeight_) / height);
+  // From the last, so that the numbers before stay those of their fields.
+  for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) (void)DeleteFld(*n, 0);
+}
+
 void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;
@@ -182,6 +199,7 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
     result.error = "the layout failed (result " + std::to_string(laidOut) + ")";
     return;
   }
+  dropTextInPictures(width, height);
   result.fields = numberOfFlds(areas.list);
 
   const Clock::time_point recogStart = Clock::now();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/profile/page_processing.h"
 #include "tools/readpage/page_correction.h"
 #include "tools/readpage/page_recognition.h"
+#include "tools/readpage/picture_regions.h"
 
 namespace quvel::readpage {
 
@@ -84,8 +86,19 @@ class EngineSession {
   // recogniser puts back stops that left no ink. Off until set.
   void setLightPrint(bool lightPrint);
 
+  // The pictures found on the pages read next (picture_regions.h), in the
+  // pixels of bitmaps of `width` by `height` handed to readPage (scaled to
+  // the page the set-up makes of them): text fields that the layout
+  // finds wholly inside one are dropped before recognition. A dithered
+  // photograph falls apart into dots that the layout takes for text and the
+  // recogniser reads as rows of signs and rare kanji. None until set.
+  void setPagePictures(std::span<const PixelRect> pictures, int width, int height);
+
  private:
   void readPageSteps(GHandle& dib, std::int16_t language, PageResult& result);
+  // Drops the text fields of the current layout inside pictures_, for a
+  // page set up as `width` by `height` pixels.
+  void dropTextInPictures(int width, int height);
 
   std::string error_;
   bool started_ = false;
@@ -93,6 +106,9 @@ class EngineSession {
   std::optional<CorrectorPaths> corrector_;
   profile::FileCleanup cleanup_;
   HalfWidthOutput halfWidth_;
+  std::vector<PixelRect> pictures_;
+  int picturesWidth_ = 0;
+  int picturesHeight_ = 0;
 };
 
 // Checks a data folder before the engine is started: empty when it holds a
