@@ -260,11 +260,12 @@ Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* 
 // word space alone leaves about half.
 constexpr double kSentenceGapShare = 0.9;
 // An opening bracket's ink lies in the right half of its cell, so the
-// room before it holds half a pitch of its own white. Only light print
+// room before it holds a third of a pitch and more of its own white (the
+// full-width parentheses of gothic faces a third). Only light print
 // loses whole rings often enough that a plain stop cell before a bracket
 // (or a half-width one) tells of a stop; elsewhere the room must hold the
 // bracket's white too.
-constexpr double kBracketLeadShare = 0.5;
+constexpr double kBracketLeadShare = 0.35;
 
 // Where the room after the box `a` of a horizontal line (sentinel
 // `head`), before the box `b`, holds the cell of a 。 that left little or

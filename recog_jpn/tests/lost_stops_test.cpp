@@ -147,6 +147,7 @@ TEST_F(RestoreLostStops, PutsTheStopIntoAStopsWidthOfBlankAfterASentenceEnd) {
       // An opening bracket's ink stands in the right half of its cell.
       {U"重要なのです（ｄｈ", U"重要なのです（ｄｈ", kPitch, false, false},
       {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch + kPitch / 2, false, false},
+      {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch + kPitch / 4, false, false},  // a gothic （
       {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch, true, false},  // light print loses rings whole
   };
   for (const Case& c : cases) {
