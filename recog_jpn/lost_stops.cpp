@@ -120,9 +120,12 @@ bool sentenceEnd(const Recg* head, const Recg* a) {
 }
 
 // Whether `b` may start a sentence: a Japanese letter before another (a
-// dash or a sign read as a letter stands before a Latin word).
+// dash or a sign read as a letter stands before a Latin word), or a
+// katakana before the long vowel bar (バージョン, ユーザー).
 bool sentenceStart(const Recg* head, const Recg* b) {
-  return b->next != head && isJapaneseCode(b->next->codes[0]);
+  if (b->next == head) return false;
+  const std::uint16_t next = b->next->codes[0];
+  return isJapaneseCode(next) || (isKatakanaCode(b->codes[0]) && next == kCodeLongVowel);
 }
 
 // Whether the line's columns hold no ink in rows top..bottom.
