@@ -42,7 +42,7 @@ constexpr double kStopShareOfPitch = 0.3;
 // before the voicing marks are read: です may still read てす, and しょう
 // しよう (also a sentence's own close, the volitional of する).
 constexpr std::uint16_t kSentenceEnds[][3] = {
-    {0x82B7, 0x82C5, 0}, {0x82B7, 0x82C4, 0},      {0x82B7, 0x82DC, 0},      {0x82F1, 0x82B9, 0},
+    {0x82B7, 0x82C5, 0},      {0x82B7, 0x82C4, 0},      {0x82B7, 0x82DC, 0}, {0x82F1, 0x82B9, 0},
     {0x82A4, 0x82E5, 0x82B5}, {0x82A4, 0x82E6, 0x82B5}, {0x82A2, 0x82B3, 0}, {0x82BD, 0x82B5, 0},
     {0x82E9, 0x82A0, 0},
 };
