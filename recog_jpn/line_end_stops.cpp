@@ -37,10 +37,14 @@ constexpr double kLostCellPitches = 1.1;
 constexpr double kStopShareOfPitch = 0.3;
 
 // The kana that close a sentence of prose, last first (0 ends a shorter
-// one): です ます (ません) しょう (でしょう ましょう) ください (ました でした).
+// one): です ます (ません) しょう (でしょう ましょう) ください (ました でした)
+// ある (である). Light print loses the marks and the smallness of kana
+// before the voicing marks are read: です may still read てす, and しょう
+// しよう (also a sentence's own close, the volitional of する).
 constexpr std::uint16_t kSentenceEnds[][3] = {
-    {0x82B7, 0x82C5, 0}, {0x82B7, 0x82DC, 0}, {0x82F1, 0x82B9, 0},
-    {0x82A4, 0x82E5, 0x82B5}, {0x82A2, 0x82B3, 0}, {0x82BD, 0x82B5, 0},
+    {0x82B7, 0x82C5, 0},      {0x82B7, 0x82C4, 0},      {0x82B7, 0x82DC, 0}, {0x82F1, 0x82B9, 0},
+    {0x82A4, 0x82E5, 0x82B5}, {0x82A4, 0x82E6, 0x82B5}, {0x82A2, 0x82B3, 0}, {0x82BD, 0x82B5, 0},
+    {0x82E9, 0x82A0, 0},
 };
 
 // The far end (`edge`: x2 right, y2 foot) of the field's other lines that

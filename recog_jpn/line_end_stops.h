@@ -45,7 +45,9 @@ namespace quvel::kestrun {
 bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX2, int pitch);
 
 // Whether the chosen list (sentinel `head`) ends on kana that close a
-// sentence: です, ます, ません, しょう, ください, ました.
+// sentence: です, ます, ません, しょう, ください, ました, である; also てす
+// and しよう, as light print reads です and しょう before its voicing marks
+// and small kana are settled.
 bool sentenceEndKana(const Recg* head);
 
 // Whether the boxes of the chosen list (sentinel `head`) up to and with

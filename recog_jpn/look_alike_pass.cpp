@@ -40,6 +40,7 @@ constexpr std::uint16_t kBoxCross = 0x84A9, kBoxHeavyCross = 0x84B4, kBoxCrossHe
 constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, kBoxUpright = 0x84A0;
 constexpr std::uint16_t kBoxHeavyUpright = 0x84AB, kRadicalMu = 0x99D1;
 constexpr std::uint16_t kCircledLeft = 0x8788, kHiraWo = 0x82F0;
+constexpr std::uint16_t kHiraMa = 0x82DC, kHiraYo = 0x82E6, kHiraSmallYo = 0x82E5, kHiraSe = 0x82B9, kHiraN = 0x82F1;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -171,6 +172,19 @@ std::uint16_t tsuRule(const Around& a) {
 // comma it is a す whose loop the print filled in.
 std::uint16_t suRule(const Around& a) {
   return hira(a.next) || codeOneOf(a.next, {kIdeoStop, kIdeoComma, kPeriod, kComma}) ? c::kHiraSu : 0;
+}
+
+// ま whose two bars a light threshold took away keeps its stem, loop and
+// tail: the shape of よ, full size. Japanese writes neither よす nor ょす, and
+// not よせん, after a verb's stem, while ます and ません close most of its
+// sentences: a full-sized よ or ょ there (at least kFullKanaShare of the
+// line's standard height; a real ょ stands lower and smaller) is ま. す may
+// still read 寸 here, whose own rule comes after.
+constexpr float kFullKanaShare = 0.75f;
+std::uint16_t barlessMaRule(const Around& a) {
+  if (a.h < kFullKanaShare * a.stdH || !(hira(a.before) || kanji(a.before))) return 0;
+  if (codeOneOf(a.next, {c::kHiraSu, c::kKanjiSun})) return c::kHiraMa;
+  return a.code == c::kHiraYo && a.next == c::kHiraSe && a.next2 == c::kHiraN ? c::kHiraMa : 0;
 }
 
 bool nextIsBarH(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, c::kHorizontalBar, kCodeMinus, kCodeKanjiOne}); }
@@ -597,6 +611,8 @@ Verdict judge(const Around& a) {
     case c::kEvening: return {taRule(a)};
     case c::kHiraU: return {raRule(a)};
     case c::kKanjiSun: return {suRule(a)};
+    case c::kHiraYo:
+    case c::kHiraSmallYo: return {barlessMaRule(a)};
     case c::kKanjiTwo:
     case c::kKataNi: {
       const Verdict v{twoRules(a)};

@@ -120,9 +120,12 @@ bool sentenceEnd(const Recg* head, const Recg* a) {
 }
 
 // Whether `b` may start a sentence: a Japanese letter before another (a
-// dash or a sign read as a letter stands before a Latin word).
+// dash or a sign read as a letter stands before a Latin word), or a
+// katakana before the long vowel bar (バージョン, ユーザー).
 bool sentenceStart(const Recg* head, const Recg* b) {
-  return b->next != head && isJapaneseCode(b->next->codes[0]);
+  if (b->next == head) return false;
+  const std::uint16_t next = b->next->codes[0];
+  return isJapaneseCode(next) || (isKatakanaCode(b->codes[0]) && next == kCodeLongVowel);
 }
 
 // Whether the line's columns hold no ink in rows top..bottom.
@@ -260,11 +263,12 @@ Rect stopBeforeLatin(const CPICT_INFO* image, const TextLine* line, const Recg* 
 // word space alone leaves about half.
 constexpr double kSentenceGapShare = 0.9;
 // An opening bracket's ink lies in the right half of its cell, so the
-// room before it holds half a pitch of its own white. Only light print
+// room before it holds a third of a pitch and more of its own white (the
+// full-width parentheses of gothic faces a third). Only light print
 // loses whole rings often enough that a plain stop cell before a bracket
 // (or a half-width one) tells of a stop; elsewhere the room must hold the
 // bracket's white too.
-constexpr double kBracketLeadShare = 0.5;
+constexpr double kBracketLeadShare = 0.35;
 
 // Where the room after the box `a` of a horizontal line (sentinel
 // `head`), before the box `b`, holds the cell of a 。 that left little or

@@ -74,7 +74,7 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // gets 。 too, before any letter, sign or bracket and however wide the
 // room (a justified line stretches the space after a stop); before an
 // opening bracket, whose ink stands in the right half of its cell, the
-// room must be half a pitch wider unless the page is light print. On a
+// room must be a third of a pitch wider unless the page is light print. On a
 // page of light print (`lightPrint`) a line whose letters broke out of
 // their cells gets 。 in such a cell after a closing sentence
 // (sentenceEndKana) all the same. Returns the number of boxes put in, or -1 when a box cannot be

@@ -102,6 +102,9 @@ TEST(SentenceEndKana, ClosingKanaOfProse) {
       {U"確認します", true}, {U"重要です", true}, {U"できません", true}, {U"でしょう", true},
       {U"ください", true},   {U"しました", true}, {U"ちょう", false},    {U"います", true},
       {U"しょ", false},      {U"す", false},      {U"ですが", false},    {U"", false},
+      // Light print read before its voicing marks and small kana.
+      {U"重要てす", true},   {U"しましよう", true}, {U"依存である", true}, {U"よう", false},
+      {U"ある時", false},    {U"る", false},
   };
   for (const Case& c : cases) {
     Recg* head = nullptr;

@@ -38,6 +38,10 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       {U"グうム", 1, U'ラ'},  {U"。うイ", 1, U'ラ'},  {U"とうイ", 1, U'う'},  {U"扱うフ", 1, U'う'},
       {U"ｐаｃ", 1, U'ａ'},  {U"漢Ρ字", 1, U'Ｐ'},  {U"ｂуｔ", 1, U'ｙ'},  {U"ΑΒΓ", 1, U'Β'},
       {U"дом", 1, U'о'},     {U"ＮЕА", 1, U'Ｅ'},  {U"АЕＮ", 0, U'Ａ'},  {U"ま寸。", 1, U'す'},  {U"寸る", 0, U'す'},  {U"の寸法", 1, U'寸'},
+      // ま whose bars broke off reads よ or ょ before す, and よ before せん;
+      // しょせん and a よ opening the line stay.
+      {U"しよす", 1, U'ま'},  {U"しょす", 1, U'ま'},  {U"りよせん", 1, U'ま'},  {U"まよ寸", 1, U'ま'},
+      {U"しょせん", 1, U'ょ'},  {U"よす", 0, U'よ'},  {U"およそ", 1, U'よ'},
       // A bar opening its field before katakana (a table cell cut inside
       // パッケージ) is ー; before a kanji it stays 一.
       {U"一ジの", 0, U'ー'},  {U"一時", 0, U'一'},
@@ -79,6 +83,14 @@ TEST_F(LookAlikePass, ABarBetweenSignsIsAHyphenOnlyWhenShort) {
     ASSERT_EQ(lookAlike(), 1);
     EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected)) << "case " << (&c - cases);
   }
+}
+
+TEST_F(LookAlikePass, SmallYoBeforeSuStaysByItsSize) {
+  // A ょ half the standard height is a small kana, whatever follows it.
+  std::vector<Recg*> boxes = chosen(U"しょす");
+  place(boxes[1], kPitch + 8, 20, kPitch + 31, 39);
+  ASSERT_EQ(lookAlike(), 1);
+  EXPECT_EQ(reading(), sjis(U"しょす"));
 }
 
 TEST_F(LookAlikePass, BarsByTheirInk) {

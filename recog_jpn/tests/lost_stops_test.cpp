@@ -147,6 +147,7 @@ TEST_F(RestoreLostStops, PutsTheStopIntoAStopsWidthOfBlankAfterASentenceEnd) {
       // An opening bracket's ink stands in the right half of its cell.
       {U"重要なのです（ｄｈ", U"重要なのです（ｄｈ", kPitch, false, false},
       {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch + kPitch / 2, false, false},
+      {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch + kPitch / 4, false, false},  // a gothic （
       {U"重要なのです（ｄｈ", U"重要なのです。（ｄｈ", kPitch, true, false},  // light print loses rings whole
   };
   for (const Case& c : cases) {
@@ -292,6 +293,7 @@ TEST_F(RestoreShatteredStops, ReadsABlankCellAsAStopOnlyAfterASentenceEnd) {
   };
   const Case cases[] = {
       {U"重要です従って", U"重要です。従って"},  // a hiragana after a letter
+      {U"重要ですバージョン", U"重要です。バージョン"},  // a katakana word with its bar
       {U"重要な単の項目", U"重要な単の項目"},    // a kanji: a space, or a lost 一
       {U"実行する必要", U"実行する必要"},        // a word space after a kana no sentence ends with
       {U"項目名とアドレス", U"項目名とアドレス"},  // the same before a katakana word
