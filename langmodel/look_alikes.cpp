@@ -54,6 +54,19 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kBlurTwins = {{
     {0x81F2, 0x8368},  // ♯ ド
 }};
 
+// The engine's reading of a kana whose thin strokes a page of paired rows
+// lost, and the kana: the hooked foot of こ and the short left stroke and
+// joins of に go between the rows kept, leaving the bars of 二 and the
+// corner of 匚 or ┌, and ル loses the join of its strokes to 儿. Body text
+// hardly holds the three signs; 二 it does (二つ, 二重), where the words keep
+// it. One way only: whole kana keep their own class.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 4> kPairedRowsKanaTwins = {{
+    {0x93F1, 0x82B1},  // 二 こ
+    {0x99B7, 0x82C9},  // 匚 に
+    {0x84A1, 0x82C9},  // ┌ に
+    {0x9958, 0x838B},  // 儿 ル
+}};
+
 }  // namespace
 
 std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous) {
@@ -80,6 +93,12 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
     if (code == kana) return other;
     if (code == other) return kana;
   }
+  return 0;
+}
+
+std::uint16_t pairedRowsKanaTwin(std::uint16_t code) {
+  for (const auto& [read, hidden] : kPairedRowsKanaTwins)
+    if (code == read) return hidden;
   return 0;
 }
 

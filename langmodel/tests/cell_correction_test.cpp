@@ -600,6 +600,32 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheStopAPairedRowsPageReadAsAComma) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
+  // A fax loses the thin strokes of こ and に between the rows it keeps:
+  // the boxes read 二 and 匚 and list nothing else. On a page of paired
+  // rows the words bring the kana back; a 二 the words hold stays, and so
+  // does every reading of a page whose rows did not come in pairs.
+  useModel({}, {"することです", "この二つを見る", "ここにある"});
+  struct Case {
+    const char* engine;
+    const char* offer;
+    bool pairedRows;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"する二とです", "二", true, "することです"}, {"ここ匚ある", "匚", true, "ここにある"},
+      {"ここ匚ある", "匚", false, "ここ匚ある"},     {"この二つを見る", "二", true, "この二つを見る"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(3, c.offer, 700);
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
 TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
   // they would fill the list; in a box of the full size they take no place.

@@ -55,5 +55,14 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
   EXPECT_EQ(blurTwin(codesOf("わ")[0], kanji), codesOf("れ")[0]);
 }
 
+TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
+  const auto read = codesOf("二匚┌儿"), kana = codesOf("こにル");
+  EXPECT_EQ(pairedRowsKanaTwin(read[0]), kana[0]);
+  EXPECT_EQ(pairedRowsKanaTwin(read[1]), kana[1]);
+  EXPECT_EQ(pairedRowsKanaTwin(read[2]), kana[1]);
+  EXPECT_EQ(pairedRowsKanaTwin(read[3]), kana[2]);
+  for (std::uint16_t c : codesOf("こにルニ一、")) EXPECT_EQ(pairedRowsKanaTwin(c), 0) << std::hex << c;
+}
+
 }  // namespace
 }  // namespace quvel::langmodel
