@@ -562,12 +562,15 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
 // On a page of paired rows, the kana the engine's reading of run[at] may
 // hide (pairedRowsKanaTwin) stands kBlurTwinMarginDecades of the model
 // below it, as a character blur hides does. So does the mark it may hide
-// there (pairedRowsTwin), but not after another small mark
-// (a run of marks is noise) nor beside a Latin word, where the engine's
-// mark stays (latin_marks.h), nor before the word space that sets one
-// apart (`endsAtSpace`: the run ends at a space).
-void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool endsAtSpace,
-                         const NgramSettings& s) {
+// there (pairedRowsTwin), and in `vertical` text the kanji whose serif
+// alone the mark may be (pairedRowsSerifTwin: there the wedge stands at
+// the column's right as the comma does; in horizontal text the comma sits
+// low in its cell and the wedge at mid-height), but not after another
+// small mark (a run of marks is noise) nor beside a Latin word, where the
+// engine's mark stays (latin_marks.h), nor before the word space that
+// sets one apart (`endsAtSpace`: the run ends at a space).
+void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical,
+                         bool endsAtSpace, const NgramSettings& s) {
   const RunCell& c = run[at];
   if (const std::uint16_t kana = pairedRowsKanaTwin(c.code); kana != 0 && !p.empty()) {
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
@@ -578,6 +581,8 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
   if (std::find(kSmallMarks.begin(), kSmallMarks.end(), run[at - 1].code) != kSmallMarks.end()) return;
   if (latinMarkRefuses(c.code, run[at - 1].code, at + 1 < run.size() ? run[at + 1].code : 0, twin)) return;
   offerBelowEngine(p, twin, kBlurTwinMarginDecades, s);
+  if (const std::uint16_t kanji = pairedRowsSerifTwin(c.code); kanji != 0 && vertical)
+    offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
 }  // namespace
@@ -622,7 +627,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
-      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, endsAtSpace, s);
+      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

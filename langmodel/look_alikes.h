@@ -53,4 +53,10 @@ std::uint16_t pairedRowsTwin(std::uint16_t code);
 // a sign drawn with the strokes that stayed (こ as 二, に as 匚). One way
 // only.
 std::uint16_t pairedRowsKanaTwin(std::uint16_t code);
+
+// The kanji a page received with its rows in pairs hides behind the
+// engine's mark `code` (CP932), or 0: 一 of a serif face is one thin
+// stroke ending in a wedge, and the fax keeps only the wedge, which reads
+// as 、. One way only.
+std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

@@ -56,12 +56,18 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
 }
 
 TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
-  const auto read = codesOf("二匚┌儿"), kana = codesOf("こにル");
-  EXPECT_EQ(pairedRowsKanaTwin(read[0]), kana[0]);
-  EXPECT_EQ(pairedRowsKanaTwin(read[1]), kana[1]);
-  EXPECT_EQ(pairedRowsKanaTwin(read[2]), kana[1]);
-  EXPECT_EQ(pairedRowsKanaTwin(read[3]), kana[2]);
-  for (std::uint16_t c : codesOf("こにルニ一、")) EXPECT_EQ(pairedRowsKanaTwin(c), 0) << std::hex << c;
+  const auto read = codesOf("二匚┌儿よオほ");
+  const auto hidden = codesOf("こににルますは");
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(pairedRowsKanaTwin(read[i]), hidden[i]) << i;
+    EXPECT_EQ(pairedRowsKanaTwin(hidden[i]), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("ニ一、")) EXPECT_EQ(pairedRowsKanaTwin(c), 0) << std::hex << c;
+}
+
+TEST(LookAlikes, PairedRowsSerifTwinLeadsFromTheCommaOnly) {
+  EXPECT_EQ(pairedRowsSerifTwin(codesOf("、")[0]), codesOf("一")[0]);
+  for (std::uint16_t c : codesOf("一。．ー")) EXPECT_EQ(pairedRowsSerifTwin(c), 0) << std::hex << c;
 }
 
 }  // namespace
