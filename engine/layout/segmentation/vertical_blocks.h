@@ -63,12 +63,15 @@ int deleteTinyVBlocks(LayoutState& state);
 
 // A line at least this many times as wide as a narrow line beside it.
 inline constexpr std::int64_t kSliverWidthFactor = 3;
+// White pixel columns at most between a narrow line and the line it lies
+// on. With three, a fax page of a light face read four points worse.
+inline constexpr std::int32_t kSliverGap = 1;
 
 // In each block, a narrow line lying on a wider line joins it: a line at
 // least kSliverWidthFactor times as wide, sharing a column of pixels with
-// it, whose height holds it. Print broken into pieces (a fax of thin print)
-// leaves the edge of a column's characters, a speck or a hairline's foot,
-// apart from the column by a pixel or two; as a line of its own it reads as
-// marks before or after the column and takes those strokes from its
-// characters.
+// it or at most kSliverGap columns of white apart, whose height holds it.
+// Print broken into pieces (a fax of thin print) leaves the edge of a
+// column's characters, a speck or a hairline's foot, apart from the column
+// by a pixel or two; as a line of its own it reads as marks before or
+// after the column and takes those strokes from its characters.
 [[nodiscard]] int joinSliversIntoVLines(LayoutState& state);
