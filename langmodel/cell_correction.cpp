@@ -546,6 +546,16 @@ void readDotsAsColon(Position& p, const RunCell& c, bool vertical, const DotsRea
   else it->score = std::max(it->score, score);
 }
 
+// Offers `code` at the position `margin` decades of the model below the
+// engine's reading (the position's first candidate), or raises it there
+// when the box already offers it lower.
+void offerBelowEngine(Position& p, std::uint16_t code, float margin, const NgramSettings& s) {
+  const float score = p.front().score - margin * s.lmWeight * kLn10;
+  auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == code; });
+  if (it == p.end()) p.push_back({code, score});
+  else it->score = std::max(it->score, score);
+}
+
 // Whether the cell after the run is a space: a word space, set before a
 // Latin word or a sign.
 bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
@@ -555,23 +565,30 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
   return f.sort == TextCellSort::Character && (f.code == kFullWidthSpace || f.code == ' ');
 }
 
-// On a page of paired rows, the mark the engine's reading of run[at] may
-// hide there (pairedRowsTwin) stands kBlurTwinMarginDecades of the model
-// below it, as a character blur hides does: not after another small mark
-// (a run of marks is noise) nor beside a Latin word, where the engine's
-// mark stays (latin_marks.h), nor before the word space that sets one
-// apart (`endsAtSpace`: the run ends at a space).
-void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool endsAtSpace,
-                         const NgramSettings& s) {
+// On a page of paired rows, the kana the engine's reading of run[at] may
+// hide (pairedRowsKanaTwin) stands kBlurTwinMarginDecades of the model
+// below it, as a character blur hides does. So does the mark it may hide
+// there (pairedRowsTwin), and in `vertical` text the kanji whose serif
+// alone the mark may be (pairedRowsSerifTwin: there the wedge stands at
+// the column's right as the comma does; in horizontal text the comma sits
+// low in its cell and the wedge at mid-height), but not after another
+// small mark (a run of marks is noise) nor beside a Latin word, where the
+// engine's mark stays (latin_marks.h), nor before the word space that
+// sets one apart (`endsAtSpace`: the run ends at a space).
+void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical,
+                         bool endsAtSpace, const NgramSettings& s) {
   const RunCell& c = run[at];
+  if (const std::uint16_t kana = pairedRowsKanaTwin(c.code); kana != 0 && !p.empty()) {
+    offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
+    return;
+  }
   const std::uint16_t twin = pairedRowsTwin(c.code);
   if (twin == 0 || p.empty() || at == 0 || (endsAtSpace && at + 1 == run.size())) return;
   if (std::find(kSmallMarks.begin(), kSmallMarks.end(), run[at - 1].code) != kSmallMarks.end()) return;
   if (latinMarkRefuses(c.code, run[at - 1].code, at + 1 < run.size() ? run[at + 1].code : 0, twin)) return;
-  const float score = p.front().score - kBlurTwinMarginDecades * s.lmWeight * kLn10;
-  auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; });
-  if (it == p.end()) p.push_back({twin, score});
-  else it->score = std::max(it->score, score);
+  offerBelowEngine(p, twin, kBlurTwinMarginDecades, s);
+  if (const std::uint16_t kanji = pairedRowsSerifTwin(c.code); kanji != 0 && vertical)
+    offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
 }  // namespace
@@ -616,7 +633,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
-      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, endsAtSpace, s);
+      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

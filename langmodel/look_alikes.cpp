@@ -54,6 +54,25 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kBlurTwins = {{
     {0x81F2, 0x8368},  // ♯ ド
 }};
 
+// The engine's reading of a kana whose thin strokes a page of paired rows
+// lost, and the kana: the hooked foot of こ and the short left stroke and
+// joins of に go between the rows kept, leaving the bars of 二 and the
+// corner of 匚 or ┌; ル loses the join of its strokes to 儿, ま one of its
+// bars to よ, す its bar's run into the loop to オ; the doubled rows close
+// the head of は's right stroke into the bar of ほ. Body text hardly holds
+// the three signs; 二, よ, オ and ほ it does (二つ, ように, オプション,
+// ほとんど), where the words keep them. One way only: whole kana keep
+// their own class.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kPairedRowsKanaTwins = {{
+    {0x93F1, 0x82B1},  // 二 こ
+    {0x99B7, 0x82C9},  // 匚 に
+    {0x84A1, 0x82C9},  // ┌ に
+    {0x9958, 0x838B},  // 儿 ル
+    {0x82E6, 0x82DC},  // よ ま
+    {0x8349, 0x82B7},  // オ す
+    {0x82D9, 0x82CD},  // ほ は
+}};
+
 }  // namespace
 
 std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous) {
@@ -81,6 +100,17 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
     if (code == other) return kana;
   }
   return 0;
+}
+
+std::uint16_t pairedRowsKanaTwin(std::uint16_t code) {
+  for (const auto& [read, hidden] : kPairedRowsKanaTwins)
+    if (code == read) return hidden;
+  return 0;
+}
+
+std::uint16_t pairedRowsSerifTwin(std::uint16_t code) {
+  constexpr std::uint16_t kIdeoComma = 0x8141;
+  return code == kIdeoComma ? kKanjiOne : 0;
 }
 
 std::uint16_t pairedRowsTwin(std::uint16_t code) {

@@ -46,4 +46,17 @@ bool commaStroke(std::uint16_t candidate);
 // 。 keeps a stroke or a speck or two, which read as 、 or ．. One way
 // only: those marks are solid, and such a page keeps them whole.
 std::uint16_t pairedRowsTwin(std::uint16_t code);
+
+// The kana a page received with its rows in pairs hides behind the
+// engine's reading `code` (CP932), or 0: the fax lost the kana's thin
+// strokes between the rows it kept, and what is left reads as a kanji or
+// a sign drawn with the strokes that stayed (こ as 二, に as 匚). One way
+// only.
+std::uint16_t pairedRowsKanaTwin(std::uint16_t code);
+
+// The kanji a page received with its rows in pairs hides behind the
+// engine's mark `code` (CP932), or 0: 一 of a serif face is one thin
+// stroke ending in a wedge, and the fax keeps only the wedge, which reads
+// as 、. One way only.
+std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

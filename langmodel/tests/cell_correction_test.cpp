@@ -600,6 +600,61 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheStopAPairedRowsPageReadAsAComma) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
+  // A fax loses the thin strokes of こ and に between the rows it keeps:
+  // the boxes read 二 and 匚 and list nothing else. On a page of paired
+  // rows the words bring the kana back; a 二 the words hold stays, and so
+  // does every reading of a page whose rows did not come in pairs.
+  useModel({}, {"することです", "この二つを見る", "ここにある"});
+  struct Case {
+    const char* engine;
+    const char* offer;
+    bool pairedRows;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"する二とです", "二", true, "することです"}, {"ここ匚ある", "匚", true, "ここにある"},
+      {"ここ匚ある", "匚", false, "ここ匚ある"},     {"この二つを見る", "二", true, "この二つを見る"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(3, c.offer, 700);
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAPairedRowsPageLeftOnlyTheSerifOf) {
+  // A fax keeps only the wedge at the end of a serif face's 一, which reads
+  // 、 and lists nothing else. In vertical text on a page of paired rows the
+  // words bring 一 back; a comma the words hold stays, and so does the mark
+  // of horizontal text and of a page whose rows did not come in pairs.
+  useModel({}, {"通常一緒に使う", "これは、次に見る"});
+  const struct {
+    const char* engine;
+    bool vertical, pairedRows;
+    const char* expected;
+  } cases[] = {
+      {"通常、緒に使う", true, true, "通常一緒に使う"},  {"通常、緒に使う", false, true, "通常、緒に使う"},
+      {"通常、緒に使う", true, false, "通常、緒に使う"}, {"これは、次に見る", true, true, "これは、次に見る"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    const std::string engine = c.engine;
+    const std::size_t comma = engine.find("、");
+    addText(engine.substr(0, comma));
+    addText("、", 12);
+    offer(rects_.size() - 1, "、", 700);
+    addText(engine.substr(comma + std::string("、").size()));
+    addMarker(kCellLineEnd, cellDirectionCode(c.vertical ? 1 : 0));
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "|") << c.engine << " vertical " << c.vertical << " paired " << c.pairedRows;
+  }
+}
+
 TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
   // they would fill the list; in a box of the full size they take no place.

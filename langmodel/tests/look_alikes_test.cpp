@@ -55,5 +55,20 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
   EXPECT_EQ(blurTwin(codesOf("わ")[0], kanji), codesOf("れ")[0]);
 }
 
+TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
+  const auto read = codesOf("二匚┌儿よオほ");
+  const auto hidden = codesOf("こににルますは");
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(pairedRowsKanaTwin(read[i]), hidden[i]) << i;
+    EXPECT_EQ(pairedRowsKanaTwin(hidden[i]), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("ニ一、")) EXPECT_EQ(pairedRowsKanaTwin(c), 0) << std::hex << c;
+}
+
+TEST(LookAlikes, PairedRowsSerifTwinLeadsFromTheCommaOnly) {
+  EXPECT_EQ(pairedRowsSerifTwin(codesOf("、")[0]), codesOf("一")[0]);
+  for (std::uint16_t c : codesOf("一。．ー")) EXPECT_EQ(pairedRowsSerifTwin(c), 0) << std::hex << c;
+}
+
 }  // namespace
 }  // namespace quvel::langmodel

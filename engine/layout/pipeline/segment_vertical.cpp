@@ -147,8 +147,10 @@ std::int32_t verticalJoinDistance(const LayoutState& s) {
 int joinThinVLines(LayoutState& s) {
   if (!charSizeOfPieces(s, kPieceSidePercent)) return joinNarrowVLinePieces(s);
   const std::int64_t measured = measureTextColumnsIn(s.image, s.areaRect).width;
-  if (measured <= s.columnWidth) return joinNarrowVLinePieces(s);
-  return joinNarrowVLinePieces(s, measured, measured * kPieceJoinHeightWidths);
+  const int r = measured <= s.columnWidth ? joinNarrowVLinePieces(s)
+                                          : joinNarrowVLinePieces(s, measured, measured * kPieceJoinHeightWidths);
+  if (r != kOk) return r;
+  return joinSliversIntoVLines(s);
 }
 
 namespace {

@@ -335,3 +335,34 @@ int joinNarrowVLinePieces(LayoutState& state, std::int64_t lineWidth, std::int64
     return kSegmentOk;
   });
 }
+
+namespace {
+
+// The line of `lines` that `sliver` lies on: a line at least
+// kSliverWidthFactor times as wide, at most kSliverGap pixel columns of
+// white beside it or sharing columns with it, whose height holds it; null
+// when none does.
+Outline* columnHoldingSliver(Outline* lines, const Outline& sliver) {
+  for (Outline* c : listNodes(lines)) {
+    if (c == &sliver || outlineWidth(*c) < kSliverWidthFactor * std::int64_t(outlineWidth(sliver))) continue;
+    if (horizontalOverlap(*c, sliver) >= -kSliverGap && sliver.y1 >= c->y1 && sliver.y2 <= c->y2) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int joinSliversIntoVLines(LayoutState& state) {
+  return forEachBlockLines(state, [&](Outline* lines) {
+    for (Outline* b = lines->next; b != lines;) {
+      Outline* column = columnHoldingSliver(lines, *b);
+      if (column == nullptr) {
+        b = b->next;
+        continue;
+      }
+      if (joinOutlineInto(*column, b) != kSegmentOk) return kSegmentNoMemory;
+      b = lines->next;
+    }
+    return kSegmentOk;
+  });
+}

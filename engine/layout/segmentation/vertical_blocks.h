@@ -11,6 +11,8 @@
 // bottom; any may be null. Every operation returns 1, or -111 when memory
 // runs out; an empty list returns 1.
 
+#include <cstdint>
+
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline.h"
 
@@ -58,3 +60,18 @@ int deleteTinyVBlocks(LayoutState& state);
 // The same with the caller's column width `lineWidth` (used without outer
 // neighbours) and height limit `maxHeight` of the union.
 [[nodiscard]] int joinNarrowVLinePieces(LayoutState& state, std::int64_t lineWidth, std::int64_t maxHeight);
+
+// A line at least this many times as wide as a narrow line beside it.
+inline constexpr std::int64_t kSliverWidthFactor = 3;
+// White pixel columns at most between a narrow line and the line it lies
+// on. With three, a fax page of a light face read four points worse.
+inline constexpr std::int32_t kSliverGap = 1;
+
+// In each block, a narrow line lying on a wider line joins it: a line at
+// least kSliverWidthFactor times as wide, sharing a column of pixels with
+// it or at most kSliverGap columns of white apart, whose height holds it.
+// Print broken into pieces (a fax of thin print) leaves the edge of a
+// column's characters, a speck or a hairline's foot, apart from the column
+// by a pixel or two; as a line of its own it reads as marks before or
+// after the column and takes those strokes from its characters.
+[[nodiscard]] int joinSliversIntoVLines(LayoutState& state);

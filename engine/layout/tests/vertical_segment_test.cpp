@@ -360,6 +360,13 @@ TEST(VerticalSegment, LinePiecesJoinInsideBlocks) {
        [](LayoutState& s) { return joinStackedVLines(s, rules); }, 2},
       {"narrow pieces", {{120, 100, 135, 150}, {100, 100, 115, 150}}, joinNarrowVLinePieces, 1},
       {"pieces too tall together", {{120, 100, 135, 250}, {100, 100, 115, 250}}, joinNarrowVLinePieces, 2},
+      {"sliver on a column's edge", {{134, 300, 137, 350}, {100, 100, 135, 600}}, joinSliversIntoVLines, 1},
+      {"speck on a column's edge", {{100, 100, 135, 600}, {135, 400, 138, 405}}, joinSliversIntoVLines, 1},
+      {"speck a pixel off the column", {{100, 100, 135, 600}, {137, 400, 140, 405}}, joinSliversIntoVLines, 1},
+      {"speck two pixels off the column", {{100, 100, 135, 600}, {138, 400, 141, 405}}, joinSliversIntoVLines, 2},
+      {"sliver past the column's foot", {{134, 550, 137, 650}, {100, 100, 135, 600}}, joinSliversIntoVLines, 2},
+      {"line over a third of the column's width", {{124, 200, 136, 400}, {100, 100, 135, 600}},
+       joinSliversIntoVLines, 2},
   };
   for (const Case& c : cases) {
     VRegion r(600, 900);
