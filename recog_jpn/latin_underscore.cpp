@@ -77,6 +77,42 @@ int inkedRowCount(const BitPicture& page, int x1, int x2, const InkRows& rows) {
   return n;
 }
 
+// A box-drawing corner whose bar runs along the bottom: the shape an
+// underscore takes when a letter's stem or a speck of degraded print joins
+// it.
+bool bottomBarCorner(std::uint16_t code) {
+  for (const std::uint16_t c : {0x84A3, 0x84A4, 0x84AE, 0x84AF})  // ┘ └ ┛ ┗
+    if (code == c) return true;
+  return false;
+}
+
+// The corner of a square bracket: the box's ink is as wide at its top as
+// at its bottom (a quarter unit of rows each way holds a bar half a unit
+// wide), where a stem joined to an underscore is a thin stroke at the top.
+bool bracketCorner(const BitPicture& page, const Recg* b, int base, int unit) {
+  const InkBox all = inkBoxIn(page, b->x1, b->x2, b->y1, base);
+  if (all.left < 0) return false;
+  const InkBox top = inkBoxIn(page, b->x1, b->x2, all.rows.top, all.rows.top + unit / 4);
+  return 2 * (top.right - top.left + 1) >= unit;
+}
+
+// A box between two Latin letters holds an underscore when it is no letter
+// and its ink below the letters' base line is one underscore bar: for a flat
+// box, all its ink from well above the line down; for a corner of box
+// drawing (the bar with an upright joined), only the ink below the base line,
+// unless the corner is a bracket's.
+bool boxIsUnderscore(const BitPicture& page, const TextLine* line, const Recg* b, const Recg* head, int unit) {
+  const std::uint16_t code = b->codes[0];
+  if (isLatinOrDigit(code) || code == kUnderscore) return false;
+  const bool flat = 3 * (b->y2 - b->y1 + 1) < b->x2 - b->x1 + 1;
+  if (!flat && !bottomBarCorner(code)) return false;
+  const int base = baseBeside(page, line, b->prev, b->next, head);
+  if (base < 0) return false;
+  if (!flat && bracketCorner(page, b, base, unit)) return false;
+  const int top = flat ? std::min(line->y1, base - 2 * unit) : base + 1;
+  return underscoreBar(page, b->x1, b->x2, top, base, unit).has_value();
+}
+
 }  // namespace
 
 std::optional<Rect> uprightUnderscoreBar(const BitPicture& page, int y1, int y2, int x1, int x2) {
@@ -148,14 +184,9 @@ int restoreUnderscoresH(const BitPicture& page, const TextLine* line, Recg* head
         }
       }
     }
-    // A flat box that is no letter between two Latin letters.
-    if (!inserted && b != head && aLatin && !isLatinOrDigit(b->codes[0]) && b->codes[0] != kUnderscore &&
-        latinLetterBox(b->next, head) && 3 * (b->y2 - b->y1 + 1) < b->x2 - b->x1 + 1) {
-      const int base = baseBeside(page, line, a, b->next, head);
-      if (base >= 0 && underscoreBar(page, b->x1, b->x2, std::min(line->y1, base - 2 * unit), base, unit) &&
-          setcode2cand(b, kUnderscore) == 0)
-        ++added;
-    }
+    if (!inserted && b != head && aLatin && latinLetterBox(b->next, head) &&
+        boxIsUnderscore(page, line, b, head, unit) && setcode2cand(b, kUnderscore) == 0)
+      ++added;
     if (b == head) break;
   }
   return added;

@@ -27,8 +27,10 @@ std::optional<Rect> underscoreBar(const BitPicture& page, int x1, int x2, int to
 
 // Puts ＿ into the chosen list `head` of a horizontal line wherever
 // underscoreBar finds one: in a gap of at least 0.45 unit after or before a
-// Latin letter (out to 1.3 units past the line's first and last box), or
-// on a flat box that is no Latin letter between two of them. `unit` is the
+// Latin letter (out to 1.3 units past the line's first and last box), on a
+// flat box that is no Latin letter between two of them, or below the base
+// line of a box between two of them read as a bottom corner of box drawing
+// (┘ └ ┛ ┗: the bar joined to a stem) that is no square bracket. `unit` is the
 // line's small-letter height (0: nothing is done). Returns the count of
 // underscores put in; -111 when a box cannot be made.
 int restoreUnderscoresH(const BitPicture& page, const TextLine* line, Recg* head, int unit);

@@ -388,8 +388,38 @@ Verdict barRule(const Around& a) {
   return {kCodeMinus};
 }
 
+// A footnote mark (［１２］) holds one to three digits between square
+// brackets; degraded print reads the brackets as lenticular ones (【１２】),
+// which stand around no bare number in body text. True when the digits
+// after (`forward`) or before the box end on a bracket of either kind.
+constexpr int kFootnoteDigits = 3;
+bool bracketsFootnoteDigits(const Around& a, bool forward) {
+  const Recg* p = a.box;
+  for (int digits = 0; digits <= kFootnoteDigits; ++digits) {
+    p = forward ? p->next : p->prev;
+    if (p == nullptr || p == a.head) return false;
+    const std::uint16_t x = p->codes[0];
+    const bool partner = forward ? codeOneOf(x, {c::kCloseBracket, c::kCloseLenticular})
+                                 : codeOneOf(x, {c::kOpenBracket, c::kOpenLenticular});
+    if (partner) return digits > 0;
+    if (!digit(x)) return false;
+  }
+  return false;
+}
+
+// A lenticular bracket of a footnote mark that has the square one among
+// its candidates reads as the square one.
+std::uint16_t footnoteSquareBracket(const Around& a) {
+  const bool open = a.code == c::kOpenLenticular;
+  if (!open && a.code != c::kCloseLenticular) return 0;
+  const std::uint16_t square = open ? c::kOpenBracket : c::kCloseBracket;
+  if (samecode(a.box->codes + 1, a.box->candidateCount - 1, square) != 1) return 0;
+  return bracketsFootnoteDigits(a, open) ? square : 0;
+}
+
 std::uint16_t bracketRule(const Around& a) {
   if (!a.horizontal) return 0;
+  if (const std::uint16_t square = footnoteSquareBracket(a); square != 0) return square;
   if (a.w > 2 * a.h) return kata(a.prev) ? kCodeLongVowel : kCodeKanjiOne;
   if (a.code == kCloseCorner && samecode(a.box->codes + 1, a.box->candidateCount - 1, capital('L')) == 1)
     return capital('L');

@@ -177,6 +177,45 @@ TEST_F(LatinWordsTest, UnderscoreBeforeTheLinesFirstLetterAndOnAFlatBox) {
   EXPECT_EQ(reading(), sjis(U"＿ｍａｋｅａ＿ｂ"));
 }
 
+TEST_F(LatinWordsTest, ACornerOfBoxDrawingBetweenLettersIsAnUnderscoreWhenItsBarLiesBelowTheBaseLine) {
+  // "dh_ma" whose underscore joined a stroke above it and was read ┘ (or
+  // └): the box is an underscore when its ink below the base line is one
+  // bar. A square bracket (bars at top and bottom), a corner between kana,
+  // an upright stroke with no bar under the base line, and a corner that is
+  // no bottom corner (┐) keep their codes.
+  struct Case {
+    const char* name;
+    std::u32string text;
+    char32_t corner;
+    bool bar;
+    bool topBar;  // a bracket's
+    bool underscore;
+  };
+  const Case cases[] = {
+      {"bar and stem", U"ｄｈｍａ", U'┘', true, false, true},
+      {"bar and stem, └", U"ｄｈｍａ", U'└', true, false, true},
+      {"stem only", U"ｄｈｍａ", U'┘', false, false, false},
+      {"a bracket", U"ｄｈｍａ", U'┘', true, true, false},
+      {"between kana", U"あいかき", U'┘', true, false, false},
+      {"top corner", U"ｄｈｍａ", U'┐', true, false, false},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    word(c.text.substr(0, 2), "CC");
+    const int x = 100 + 2 * kLetterPitch, bottom = c.bar ? kBase + 3 : kBase;
+    Recg* corner = createRecg(&line_->chosen);
+    place(corner, x, kBase - kCap + 1, x + kLetterWidth - 1, bottom);
+    read(corner, {sjis(std::u32string(1, c.corner))[0]}, {600});
+    ink(x + kLetterWidth - 3, kBase - kCap + 1, x + kLetterWidth - 1, bottom);
+    if (c.bar) ink(x, kBase + 2, x + kLetterWidth - 1, kBase + 3);
+    if (c.topBar) ink(x, kBase - kCap + 1, x + kLetterWidth - 1, kBase - kCap + 2);
+    word(c.text.substr(2), "xx", x + kLetterPitch);
+    EXPECT_EQ(restoreUnderscoresH(page(), line_, head(), kX), c.underscore ? 1 : 0) << c.name;
+    EXPECT_EQ(corner->codes[0], c.underscore ? 0x8151 : sjis(std::u32string(1, c.corner))[0]) << c.name;
+  }
+}
+
 // ---- Strokes read as bar signs
 
 TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStrokeOrADottedStroke) {

@@ -93,6 +93,35 @@ TEST_F(LookAlikePass, SmallYoBeforeSuStaysByItsSize) {
   EXPECT_EQ(reading(), sjis(U"しょす"));
 }
 
+TEST_F(LookAlikePass, LenticularBracketsAroundAFewDigitsAreAFootnoteMark) {
+  // ［１２］ of degraded print read 【１２】 with the square brackets among
+  // the candidates. Words between the brackets, more than three digits, or
+  // no square bracket offered keep the lenticular ones.
+  struct Case {
+    std::u32string text;
+    bool offered;  // the square brackets among the candidates
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"【１２】", true, U"［１２］"}, {U"【１】を", true, U"［１］を"}, {U"【１２３４】", true, U"【１２３４】"},
+      {U"【注意】", true, U"【注意】"}, {U"【１２】", false, U"【１２】"}, {U"【】", true, U"【】"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    for (Recg* b : boxes) {
+      const char32_t u = sjisCodeToUnicode(b->codes[0]);
+      const char32_t square = u == U'【' ? U'［' : U'］';
+      if ((u == U'【' || u == U'】') && c.offered)
+        read(b, {b->codes[0], unicodeToSjisCode(U'亅'), unicodeToSjisCode(square)}, {500, 600, 650});
+      ink(b->x1, b->y1, b->x2, b->y2);
+    }
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(LookAlikePass, BarsByTheirInk) {
   // ー drawn as three dashes run together reads …; a standing ー between
   // digits reads １.
