@@ -234,6 +234,12 @@ bool isLightPrint(const StrokeMeasure& strokes, int dpi) {
          strokes.isolatedShare <= kHairlineMaxIsolated && strokes.loneShare <= kHairlineMaxLone;
 }
 
+bool isSpeckledLightPrint(const StrokeMeasure& cleared, int dpi) {
+  if (dpi < kStrokeWidthDpi - kHairlineDpiReach || dpi > kStrokeWidthDpi + kHairlineDpiReach) return false;
+  if (cleared.width <= 0 || cleared.loneShare > kLightMaxLoneShare) return false;
+  return cleared.width * kStrokeWidthDpi / dpi < kSpeckledLightStrokeWidth;
+}
+
 bool isBrokenPrint(const StrokeMeasure& grown, int dpi) {
   if (dpi <= 0 || grown.width <= 0) return false;
   const double width = grown.width * kStrokeWidthDpi / dpi;

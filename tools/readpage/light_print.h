@@ -10,6 +10,8 @@
 //     speckled paper.
 //   - isLightPrint: whether those strokes are thin enough to grow, and
 //     thin for themselves rather than for paper noise among them.
+//   - isSpeckledLightPrint: the same for print on speckled paper measured
+//     once its specks are cleared.
 //   - isBrokenPrint: whether strokes grown once are still thin: print
 //     broken into dots and short dashes, which a second pixel joins.
 //   - thickenStrokes: grows every stroke by a pixel on each side.
@@ -104,11 +106,21 @@ inline constexpr int kSpeckCellSide = 4;
 // speckled paper (grey paper noise thresholded: from about 10 to more than
 // 100 where its strokes measure thin enough to be grown), and its strokes
 // measure thin for the specks among them. Growing them closes the print up
-// with the specks it joins, and such pages read far better as they are.
+// with the specks it joins, and such pages read far better as they are:
+// they are measured again once their specks are cleared
+// (kSpeckledLightStrokeWidth).
 // Light print measures at most about 2.5 while its strokes hold together;
 // print broken into dust leaves pieces apart too (about 6 to 12), and below
 // the bound such pages still read better grown.
 inline constexpr double kSpeckledPerSquareInch = 10;
+
+// Print on speckled paper is measured again once its specks are cleared
+// (speckled_paper.h, small_blots.h): strokes then narrower than this at
+// kStrokeWidthDpi, on a page of 250 to 350 dpi, are thin print whose
+// hairlines the noise broke, which reads better grown. Speckled pages of
+// thin print measured 1.71 to 1.86 so cleared (most read far better grown,
+// a few a little worse), those of regular and heavier print 2.1 and more.
+inline constexpr double kSpeckledLightStrokeWidth = 1.9;
 
 // Grown strokes narrower than this at kStrokeWidthDpi were broken apart
 // rather than thin: a pixel grown around dots and short dashes leaves
@@ -166,6 +178,12 @@ bool onSpeckledPaper(const StrokeMeasure& strokes, int dpi);
 // above) or bold print that lost them (kBareStemStrokeWidth above). False
 // for a dpi of 0 or less.
 bool isLightPrint(const StrokeMeasure& strokes, int dpi);
+
+// True when `cleared`, measured on a page of `dpi` dots per inch of
+// speckled paper after its specks were cleared, is light print: narrower
+// than kSpeckledLightStrokeWidth, with the dpi within kHairlineDpiReach of
+// kStrokeWidthDpi.
+bool isSpeckledLightPrint(const StrokeMeasure& cleared, int dpi);
 
 // True when `grown`, measured on a page of `dpi` dots per inch after its
 // light print was grown by thickenStrokes, is broken print that wants a

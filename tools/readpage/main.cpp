@@ -358,15 +358,14 @@ bool readsTwiceGrownWithLightSet(const LightGrowth& grown, int dpi) {
   return readsWithLightSet(twice, dpi);
 }
 
-// Grows the strokes of a page of light print by a pixel, and by a second
-// one when they were broken into dots or, for the page's second reading
-// (`second`), when they were whole and the light-print set reads them so
-// grown: not those of a page received as a fax, whose strokes are thin
-// because its resolution is. The print grown once is measured without the
-// page's `pictures`, as `strokes` was.
-LightGrowth growLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures, const StrokeMeasure& strokes,
-                           bool second) {
-  if (!isLightPrint(strokes, picture.xResolution)) return {};
+// Grows the strokes of a page of light print (measured as `strokes`) by a
+// pixel, and by a second one when they were broken into dots or, for the
+// page's second reading (`second`), when they were whole and the
+// light-print set reads them so grown: not those of a page received as a
+// fax, whose strokes are thin because its resolution is. The print grown
+// once is measured without the page's `pictures`, as `strokes` was.
+LightGrowth growMeasuredLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures,
+                                   const StrokeMeasure& strokes, bool second) {
   if (pagePairedRows(picture) >= kPairedRowPage) return {};
   // A page whose copy cannot be allocated is read as it is.
   if (!thickenStrokes(picture)) return {};
@@ -377,6 +376,23 @@ LightGrowth growLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictu
   const bool twice = grown.broken || (second && grown.whole && readsTwiceGrownWithLightSet(grown, picture.xResolution));
   if (twice && thickenStrokes(picture)) grown.pixels = 2;
   return grown;
+}
+
+// growMeasuredLightPrint for a page whose strokes measure as light print
+// (isLightPrint).
+LightGrowth growLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures, const StrokeMeasure& strokes,
+                           bool second) {
+  if (!isLightPrint(strokes, picture.xResolution)) return {};
+  return growMeasuredLightPrint(picture, pictures, strokes, second);
+}
+
+// As growLightPrint, for a page of speckled paper whose specks were
+// cleared: its print is measured as it now is (isSpeckledLightPrint),
+// without the page's `pictures`.
+LightGrowth growSpeckledLightPrint(CPICT_INFO& picture, std::span<const PixelRect> pictures, bool second) {
+  const StrokeMeasure cleared = measureTextStrokes(picture, pictures);
+  if (!isSpeckledLightPrint(cleared, picture.xResolution)) return {};
+  return growMeasuredLightPrint(picture, pictures, cleared, second);
 }
 
 // The packed bitmap `dib` read by `session`, then freed.
@@ -496,19 +512,21 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (!japanese) looks.other = looks.look;
   const bool againstMeasures = job.second && looks.unsure();
   SetLook look = againstMeasures ? looks.other : looks.look;
-  LightGrowth grown;
-  if (look == SetLook::Plain) {
-    grown = growLightPrint(picture.record(), pictures, strokes, job.second);
-    if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
-  }
   // Specks of speckled paper that fall inside a character's box are read
   // as part of it: those apart from all other ink are cleared first, then
   // specks too small for print beside it and (but in swollen print)
-  // pinholes inside its strokes.
-  if (onSpeckledPaper(strokes, picture.record().xResolution)) {
+  // pinholes inside its strokes. Its print is measured once they are gone.
+  const bool speckled = onSpeckledPaper(strokes, picture.record().xResolution);
+  if (speckled) {
     (void)clearIsolatedSpecks(picture.record());
     const Blots blots = look == SetLook::Heavy ? Blots::Specks : Blots::SpecksAndPinholes;
     (void)clearSmallBlots(picture.record(), blotSizesAt(picture.record().xResolution), blots);
+  }
+  LightGrowth grown;
+  if (look == SetLook::Plain) {
+    grown = speckled ? growSpeckledLightPrint(picture.record(), pictures, job.second)
+                     : growLightPrint(picture.record(), pictures, strokes, job.second);
+    if (engine->hasLightData() && readsWithLightSet(grown, picture.record().xResolution)) look = SetLook::Light;
   }
   const int set = int(engine->setOf(look));
   EngineSession* started = engine->sessionFor(look);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/readpage/speckled_paper.h"
 #include "tools/readpage/tests/one_bit_picture.h"
 
 namespace quvel::readpage {
@@ -72,37 +73,47 @@ TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
   }
 }
 
-TEST(LightPrint, PrintOnSpeckledPaperIsNoLightPrint) {
-  // Specks two pixels long on a grid 16 pixels apart in four blank lines
-  // below the print: the first `specks` of them (605 in all, about 87 per
-  // square inch of the page at 300 dpi).
+TEST(LightPrint, PrintOnSpeckledPaperIsMeasuredOnceItsSpecksAreCleared) {
+  // Specks two pixels long 16 pixels apart along rows 24 apart (too far for
+  // the dots of a colon) in four blank lines below the print: the first
+  // `specks` of them (440 in all, about 64 per square inch of the page at
+  // 300 dpi). Measured with them, thin print is no light print; with them
+  // cleared, thin print is and whole print is not.
   struct Case {
     const char* what;
     Print print;
     int specks;
     int dpi;
     bool light;
+    bool lightCleared;
   };
   const Case cases[] = {
-      {"light print, a few specks apart", Print::Light, 10, 300, true},
-      {"light print on speckled paper", Print::Light, 605, 300, false},
-      {"light print on speckled paper at 400 dpi", Print::Light, 605, 400, false},
-      {"print broken into dashes on speckled paper", Print::Dotted, 605, 300, false},
+      {"light print, a few specks apart", Print::Light, 10, 300, true, true},
+      {"light print on speckled paper", Print::Light, 440, 300, false, true},
+      {"light print on speckled paper at 400 dpi", Print::Light, 440, 400, false, false},
+      {"light print on speckled paper at 200 dpi", Print::Light, 440, 200, false, false},
+      {"print broken into dashes on speckled paper", Print::Dotted, 440, 300, false, true},
+      {"whole print on speckled paper", Print::Whole, 440, 300, false, false},
   };
   for (const Case& c : cases) {
     Bitmap page = glyphPage(c.print, c.dpi, 4);
     int placed = 0;
-    for (int y = kLines * kEm + 5; y < (kLines + 4) * kEm && placed < c.specks; y += 16) {
+    for (int y = kLines * kEm + 5; y < (kLines + 4) * kEm && placed < c.specks; y += 24) {
       for (int x = 5; x + 1 < page.record().width && placed < c.specks; x += 16, ++placed) {
         page.set(x, y);
         page.set(x + 1, y);
       }
     }
+    ASSERT_EQ(placed, c.specks) << c.what;
     const StrokeMeasure m = measureStrokes(page.record());
     const double pixels = double(page.record().width) * page.record().height;
     EXPECT_DOUBLE_EQ(m.isolatedSpecks, placed * 1e6 / pixels) << c.what;
     EXPECT_EQ(isLightPrint(m, c.dpi), c.light) << c.what << ": width " << m.width << ", specks " << m.isolatedSpecks;
+    EXPECT_EQ(clearIsolatedSpecks(page.record()), placed) << c.what;
+    const StrokeMeasure cleared = measureStrokes(page.record());
+    EXPECT_EQ(isSpeckledLightPrint(cleared, c.dpi), c.lightCleared) << c.what << ": cleared width " << cleared.width;
   }
+  EXPECT_FALSE(isSpeckledLightPrint(StrokeMeasure{}, 300));
 }
 
 // Inked cells of kSpeckCellSide pixels square whose eight neighbouring
