@@ -15,6 +15,7 @@
 #include "platform/brennick/size_tests.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/letter_script.h"
+#include "recog_jpn/rule_codes.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -271,7 +272,8 @@ bool poorlyReadKanji(const Walk& w, const Recg* e, const Recg* eEnd, const Recg*
   for (const Recg* b = e;; b = b->next) {
     if (latinReadFairly(b))
       ++letters;
-    else if (!codeOneOf(b->codes[0], {0x8143, 0x8144, 0x8146, 0x8151, 0x815D, 0x815E, kCodeMinus}))  // ，．：＿‐／－
+    else if (!codeOneOf(b->codes[0], {sj::kComma, sj::kPeriod, sj::kColon, sj::kLowLine, sj::kHyphen, sj::kSolidus,
+                                      kCodeMinus}))
       return false;
     if (b == eEnd) break;
   }

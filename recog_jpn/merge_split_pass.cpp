@@ -28,7 +28,6 @@ constexpr std::uint16_t kOpenParen = 0x8169;   // （
 constexpr std::uint16_t kCloseParen = 0x816A;  // ）
 constexpr std::uint16_t kSmallTsuCode = 0x8362;  // ッ
 constexpr std::uint16_t kHorizontalBar = 0x815C;  // ―
-constexpr std::uint16_t kHyphen = 0x815D;         // ‐
 
 // Outcome of one step: where the walk goes on, or an allocation failure.
 struct Step {
