@@ -516,7 +516,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // as part of it: those apart from all other ink are cleared first, then
   // specks too small for print beside it and (but in swollen print)
   // pinholes inside its strokes. Its print is measured once they are gone.
-  const bool speckled = onSpeckledPaper(strokes, picture.record().xResolution);
+  // Paper speckled so thickly that the layout drops all its small specks
+  // itself is left as it is (crowdedWithSpecks).
+  const bool speckled =
+      onSpeckledPaper(strokes, picture.record().xResolution) && !crowdedWithSpecks(picture.record());
   if (speckled) {
     (void)clearIsolatedSpecks(picture.record());
     const Blots blots = look == SetLook::Heavy ? Blots::Specks : Blots::SpecksAndPinholes;

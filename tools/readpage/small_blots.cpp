@@ -39,6 +39,32 @@ class BlotFinder {
   // judged on the picture as it was before any of them.
   long flipSmallGroups(bool black) {
     std::vector<Pixel> flips;
+    forEachSmallGroup(black, [&] {
+      if (!black || !bridgesGap()) flips.insert(flips.end(), group_.begin(), group_.end());
+    });
+    for (const Pixel& q : flips) setInk(q.x, q.y, !black);
+    return static_cast<long>(flips.size());
+  }
+
+  // Black groups whose box's width plus height lies in `least`..`most`.
+  long countSpecksSized(int least, int most) {
+    long count = 0;
+    forEachSmallGroup(true, [&] {
+      const Box b = groupBox();
+      const int size = (b.x1 - b.x0 + 1) + (b.y1 - b.y0 + 1);
+      if (size >= least && size <= most) ++count;
+    });
+    return count;
+  }
+
+ private:
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+
+  // Calls `take` with each small group of colour `black` in group_.
+  template <class Take>
+  void forEachSmallGroup(bool black, Take take) {
     for (int y = 0; y < p_.height; ++y) {
       for (int i = 0; i < bytes_.count; ++i) {
         // A byte of eight pixels of one colour is part of a group too large.
@@ -54,16 +80,23 @@ class BlotFinder {
              todo = static_cast<std::uint8_t>(todo & ~seenHere)) {
           const int x = 8 * i + std::countl_zero(todo);
           todo = static_cast<std::uint8_t>(todo & ~bitOf(x));
-          if (!floodSmall(x, y, black) || (black && bridgesGap())) continue;
-          flips.insert(flips.end(), group_.begin(), group_.end());
+          if (floodSmall(x, y, black)) take();
         }
       }
     }
-    for (const Pixel& q : flips) setInk(q.x, q.y, !black);
-    return static_cast<long>(flips.size());
   }
 
- private:
+  Box groupBox() const {
+    Box b{p_.width, p_.height, -1, -1};
+    for (const Pixel& q : group_) {
+      b.x0 = std::min(b.x0, q.x);
+      b.x1 = std::max(b.x1, q.x);
+      b.y0 = std::min(b.y0, q.y);
+      b.y1 = std::max(b.y1, q.y);
+    }
+    return b;
+  }
+
   static std::uint8_t bitOf(int x) { return static_cast<std::uint8_t>(0x80 >> (x % 8)); }
   std::size_t byteIndex(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(bytes_.count) + static_cast<std::size_t>(x / 8);
@@ -138,13 +171,7 @@ class BlotFinder {
   // pixel further out.
   bool bridgesGap() const {
     if (sizes_.gap <= 0) return false;
-    int x0 = p_.width, x1 = -1, y0 = p_.height, y1 = -1;
-    for (const Pixel& q : group_) {
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
+    const auto [x0, y0, x1, y1] = groupBox();
     const int g = sizes_.gap;
     const bool along = inkIn(x0 - g - 1, y0 - 1, x0 - 2, y1 + 1) && inkIn(x1 + 2, y0 - 1, x1 + g + 1, y1 + 1);
     const bool down = inkIn(x0 - 1, y0 - g - 1, x1 + 1, y0 - 2) && inkIn(x0 - 1, y1 + 2, x1 + 1, y1 + g + 1);
@@ -168,6 +195,16 @@ BlotSizes blotSizesAt(int dpi) {
   sizes.pixels = std::clamp(static_cast<int>(std::lround(kBlotPixels300 * scale * scale)), 1, kMaxBlotPixels);
   sizes.gap = static_cast<int>(std::lround(kBlotBridgedGap300 * scale));
   return sizes;
+}
+
+bool crowdedWithSpecks(CPICT_INFO& picture) {
+  if (!isWholeOneBit(picture)) return false;
+  try {
+    return BlotFinder(picture, {kCrowdSpeckPixels, 0}).countSpecksSized(kCrowdSpeckLeast, kCrowdSpeckMost) >
+           kCrowdedSpecks;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes, Blots which) {

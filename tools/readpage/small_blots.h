@@ -48,4 +48,21 @@ enum class Blots { Specks, SpecksAndPinholes };
 // the picture as it is (0).
 long clearSmallBlots(CPICT_INFO& picture, const BlotSizes& sizes, Blots which);
 
+// A page whose specks of a box of kCrowdSpeckLeast to kCrowdSpeckMost
+// pixels (width plus height) number more than kCrowdedSpecks loses every
+// component that small and smaller to the layout's extraction, wherever it
+// lies. Clearing part of them there takes the count under and leaves the
+// rest to be read as text, so such a page is not cleared. The largest such
+// box (four by five) holds kCrowdSpeckPixels.
+inline constexpr int kCrowdSpeckLeast = 5;
+inline constexpr int kCrowdSpeckMost = 9;
+inline constexpr long kCrowdedSpecks = 5000;
+inline constexpr int kCrowdSpeckPixels = 20;
+
+// Whether `picture` (1-bit) holds more than kCrowdedSpecks black groups
+// (joined across sides and corners) of a box of kCrowdSpeckLeast to
+// kCrowdSpeckMost pixels. False for any other picture or no room for the
+// work.
+bool crowdedWithSpecks(CPICT_INFO& picture);
+
 }  // namespace quvel::readpage

@@ -126,5 +126,29 @@ TEST(SmallBlots, SizesFollowTheResolution) {
   }
 }
 
+// Specks of one size drawn `count` times on a grid of eight pixels (one to
+// a row byte, white between): whether the page counts as crowded.
+struct CrowdCase {
+  const char* what;
+  int width, height, count;
+  bool crowded;
+};
+
+TEST(SmallBlots, CrowdedOnlyByMoreThanTheLimitOfSpecksOfTheCountedSizes) {
+  const CrowdCase cases[] = {
+      {"specks of the least size, one above the limit", 2, 3, 5001, true},
+      {"specks of the largest size, one above the limit", 4, 5, 5001, true},
+      {"specks of a counted size, at the limit", 3, 3, 5000, false},
+      {"dots smaller than counted", 1, 2, 6000, false},
+      {"marks larger than counted", 5, 5, 6000, false},
+  };
+  for (const CrowdCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap page(800, 8 * (c.count / 100 + 1), 300);
+    for (int i = 0; i < c.count; ++i) page.fill(8 * (i % 100), 8 * (i / 100), c.width, c.height);
+    EXPECT_EQ(crowdedWithSpecks(page.record()), c.crowded);
+  }
+}
+
 }  // namespace
 }  // namespace quvel::readpage
