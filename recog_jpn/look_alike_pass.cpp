@@ -41,6 +41,7 @@ constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, 
 constexpr std::uint16_t kBoxHeavyUpright = 0x84AB, kRadicalMu = 0x99D1;
 constexpr std::uint16_t kCircledLeft = 0x8788, kHiraWo = 0x82F0;
 constexpr std::uint16_t kHiraMa = 0x82DC, kHiraYo = 0x82E6, kHiraSmallYo = 0x82E5, kHiraSe = 0x82B9, kHiraN = 0x82F1;
+constexpr std::uint16_t kRadicalSeal = 0x99C5, kRadicalEnclosure = 0x9A98;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -191,6 +192,9 @@ bool nextIsBarH(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, c::
 bool nextIsBarV(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, kCodeMinus, kDigit1, small('l')}); }
 bool tallForLine(const Around& a) { return a.h >= 0.9 * a.lineH; }
 
+// ロ, 口 and □ by their neighbours and size. The radicals 卩 and 囗 are
+// ロ of speckled or broken print (アップ卩ード): beside katakana or before
+// a bar they are the kana, anywhere else they stay.
 std::uint16_t roRules(const Around& a) {
   const bool bar = a.horizontal ? nextIsBarH(a) : nextIsBarV(a);
   if (a.code == kKataRo) {
@@ -634,7 +638,8 @@ Verdict judge(const Around& a) {
       return {heBeRules(a)};
     case c::kHiraSmallTsu:
     case c::kHiraTsu: return {tsuRule(a)};
-    case kKataRo: case kKanjiMouth: case kWhiteSquare: return {roRules(a)};
+    case kKataRo: case kKanjiMouth: case kWhiteSquare: case c::kRadicalSeal: case c::kRadicalEnclosure:
+      return {roRules(a)};
     case c::kKataE: case kKanjiWork: return {eRule(a)};
     case kKataKa: case kKanjiPower: return {kaRule(a)};
     case c::kDivination: return {toRule(a)};

@@ -45,6 +45,9 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       // A bar opening its field before katakana (a table cell cut inside
       // パッケージ) is ー; before a kanji it stays 一.
       {U"一ジの", 0, U'ー'},  {U"一時", 0, U'一'},
+      // The radicals 卩 and 囗 read for a speckled ロ are the kana beside
+      // katakana or before a bar, and stay among kanji.
+      {U"プ卩ー", 1, U'ロ'},  {U"し卩ー", 1, U'ロ'},  {U"ア囗ン", 1, U'ロ'},  {U"漢卩字", 1, U'卩'},  {U"漢囗字", 1, U'囗'},
   };
   for (const Case& c : cases) {
     clearChosen();
