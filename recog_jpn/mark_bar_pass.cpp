@@ -385,6 +385,26 @@ bool phraseOnlyKana(std::uint16_t prev) {
   return codeOneOf(prev, {0x82CD, 0x82AA, 0x82C9, 0x82F0, 0x82E0, 0x82C5, 0x82CE});
 }
 
+// A 。 on a horizontal line after a particle no sentence ends on (は が
+// に を で ば) whose ink walls in no counter (boxInkIsRing): heavy print
+// fills a comma's drop and tail into a round blob that reads 。, or that
+// the rules on filled stops take for one. A ring keeps its reading. も is
+// left out: blurred print reads the closing す of ます as も.
+// Returns the count of boxes changed.
+constexpr std::uint16_t kHiraMo = 0x82E0;  // も
+int commasAfterParticles(CPICT_INFO* image, Fld* field, const TextLine* line, Recg* head) {
+  const int lineSize = std::min(line->stdWidth, line->stdHeight);
+  if (image == nullptr || image->pixels == nullptr || lineSize <= 0) return 0;
+  int changed = 0;
+  for (Recg* box = head->next; box != head; box = box->next) {
+    if (box->codes[0] != kIdeoStop || trustedLearned(field, box)) continue;
+    const std::uint16_t prev = prevCodeInField(line, box);
+    if (!phraseOnlyKana(prev) || prev == kHiraMo || boxInkIsRing(image, box, lineSize)) continue;
+    if (setFirstCode(box, kIdeoComma)) ++changed;
+  }
+  return changed;
+}
+
 // Share of the line's standard size above which a dot read ． between
 // Japanese letters is a stop that lost its shape: a printed period is at
 // most about a fifth of the size, and blur takes it near a quarter.
@@ -602,6 +622,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
   (void)mendRingPieces(image, line, head, vertical);
+  if (!vertical) (void)commasAfterParticles(image, field, line, head);
   const bool lightPrint = recogSettings().lightPrint != 0;
   // A fax's thin ring vanishes from under a closing sentence as light
   // print's does.

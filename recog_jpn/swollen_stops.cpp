@@ -316,6 +316,10 @@ bool inkIsRing(const StopBoxInk& box, int lineSize) {
   return holePixels(box, label, pieces[largest], largest + 1) >= kRingCounterPixels;
 }
 
+bool boxInkIsRing(const CPICT_INFO* image, const Recg* box, int lineSize) {
+  return inkIsRing(boxInk(image, box), lineSize);
+}
+
 std::optional<InkPiece> brokenRingLeftArc(const StopBoxInk& window, int lineSize) {
   if (!wholeInk(window, lineSize))
     return std::nullopt;

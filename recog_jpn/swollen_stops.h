@@ -141,6 +141,9 @@ bool keepsLetterBesideStop(std::uint16_t leftCode, int leftDistance, int boxDist
 inline constexpr int kRingCounterPixels = 2;
 bool inkIsRing(const StopBoxInk& box, int lineSize);
 
+// inkIsRing on the ink of a box of the page.
+bool boxInkIsRing(const CPICT_INFO* image, const Recg* box, int lineSize);
+
 // The left arc of a 。 broken in two whose right arc was cut as a box of
 // its own (read ， 、 ’): `window` is the ink left of that box, over a
 // reach of the character size's three fifths and the box's rows with one

@@ -121,6 +121,23 @@ TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
   EXPECT_EQ(reading(), sjis(U"す。す、は、す、"));
 }
 
+TEST_F(MarkAndBarPass, FilledStopAfterAParticleIsAComma) {
+  std::vector<Recg*> boxes = chosen(U"は。ば。す。が。も。");
+  // Filled discs after は, ば, す and も; a ring with its counter after が.
+  for (int left : {kPitch, 3 * kPitch, 5 * kPitch, 7 * kPitch, 9 * kPitch}) {
+    place(boxes[left / kPitch], left, 28, left + 11, 39);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const int r2 = (2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11);
+        if (r2 <= 144 && (left != 7 * kPitch || r2 > 36)) ink(left + x, 28 + y, left + x, 28 + y);
+      }
+  }
+  ASSERT_EQ(markAndBar(), 1);
+  // A sentence ends on す, and blur reads す as も; the ring is 。
+  // wherever it stands.
+  EXPECT_EQ(reading(), sjis(U"は、ば、す。が。も。"));
+}
+
 TEST_F(MarkAndBarPass, SmallMarkAtTheRightOfAVerticalCellAfterALetterIsAStopOrComma) {
   // A vertical column 40 wide (columns 0-39): the first box is the letter
   // (rows 0-`letterBottom`), the second the mark on columns
