@@ -284,13 +284,17 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   // Blank grid rows add nothing and are skipped by both passes; in the
   // others, the normalised columns outside the row's cover span would get
   // 0, so they are neither written nor added.
+  const bool widePass = wideRowPassServe();
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
     if (w.rowBlank(y)) continue;
     const std::uint8_t* row = &w.at(0, y);
     std::uint32_t* pass = &w.rowPass[y * kNormSize];
     w.passBegin[y] = xt.firstOut[w.coverBegin[y]];
     w.passEnd[y] = xt.lastOut[w.coverEnd[y] - 1] + 1;
-    rowPassFixed(xt, row, w.passBegin[y], w.passEnd[y], pass);
+    if (widePass)
+      rowPassFixedWide(xt, row, w.passBegin[y], w.passEnd[y], pass);
+    else
+      rowPassFixed(xt, row, w.passBegin[y], w.passEnd[y], pass);
   }
   double columnInverse[kNormSize];
   for (std::int32_t u = 0; u < outWidth; ++u) columnInverse[u] = 1.0 / static_cast<double>(xt.span[u]);
@@ -299,7 +303,6 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   const std::int64_t largestArea = *std::max_element(xt.span, xt.span + outWidth) *
                                    *std::max_element(yt.span, yt.span + outHeight) * kFullCover;
   const bool wide = wideCellLevelsServe(largestArea);
-  const bool widePass = wideRowPassServe();
   for (std::int32_t v = 0; v < outHeight; ++v) {
     // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
     std::uint64_t sums[kNormSize];
