@@ -329,8 +329,16 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
 // the left part of the next are one stretch.
 void clearAround(std::uint32_t* plane, std::int32_t left, std::int32_t top, std::int32_t outWidth,
                  std::int32_t outHeight) {
+  // A stretch is at least kPlaneStride - kNormSize cells long, so it is
+  // cleared in blocks of a fixed size that the compiler writes inline (a
+  // call of memset for each of some fifty short stretches cost more than
+  // the stores), the last block ending where the stretch ends, over part
+  // of the one before it.
+  constexpr std::ptrdiff_t kBlock = 8;
+  static_assert(kPlaneStride - kNormSize >= kBlock);
   auto clear = [](std::uint32_t* from, std::uint32_t* to) {
-    std::memset(from, 0, static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+    for (; to - from > kBlock; from += kBlock) std::memset(from, 0, kBlock * sizeof(std::uint32_t));
+    std::memset(to - kBlock, 0, kBlock * sizeof(std::uint32_t));
   };
   std::uint32_t* from = plane;
   for (std::int32_t y = top; y < top + outHeight; ++y) {
