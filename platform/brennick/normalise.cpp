@@ -198,12 +198,15 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
       box.rowBits(y, width, w.rowInk[y]);
       std::int32_t first = width, last = -1;
       for (int k = 0; k < kInkWords; ++k) {
-        for (std::uint64_t v = w.rowInk[y][k]; v != 0; v &= v - 1) {
+        const std::uint64_t ink = w.rowInk[y][k];
+        if (ink == 0) continue;
+        // The row's first and last inked cells from the words' ends.
+        first = std::min(first, k * 64 + std::countr_zero(ink));
+        last = k * 64 + 63 - std::countl_zero(ink);
+        for (std::uint64_t v = ink; v != 0; v &= v - 1) {
           const std::int32_t x = k * 64 + std::countr_zero(v);
           w.at(x, y) = kFullCover;
           w.columnInk[x][y / 64] |= std::uint64_t{1} << (y % 64);
-          first = std::min(first, x);
-          last = x;
         }
       }
       w.setCoverSpan(y, first, last + 1);
