@@ -77,13 +77,12 @@ void absorbSmallOutlinePass(LayoutState& state) {
 }  // namespace
 
 void absorbSmallOutline(LayoutState& state) {
+  // One pass does what the repeated passes would: a pass deletes only from
+  // state.tinyOutlines and leaves state.outlines as it was, so the number
+  // of its components never changes, and the repeat would test each tiny
+  // component the first pass kept against the same boxes again (the pass
+  // goes on from a deleted node's predecessor, so it passes over none).
   absorbSmallOutlinePass(state);
-  if (numberOfOutline(state.outlines) == 0) return;
-  for (;;) {
-    const int before = numberOfOutline(state.outlines);
-    absorbSmallOutlinePass(state);
-    if (numberOfOutline(state.outlines) == before) return;
-  }
 }
 
 namespace {

@@ -80,7 +80,9 @@ TEST_F(PictureList, CoveredCandidatesAreDeleted) {
 TEST_F(PictureList, TinyComponentsInsideOthersAreAbsorbed) {
   NoLeaks noLeaks;
   state.outlines = makeList({{0, 0, 50, 50}, {100, 100, 120, 120}});
-  state.tinyOutlines = makeList({{0, 0, 2, 2}, {49, 49, 51, 51}, {60, 60, 61, 61}, {110, 110, 120, 120}});
+  // Neighbours inside the same box go in the one pass.
+  state.tinyOutlines =
+      makeList({{0, 0, 2, 2}, {10, 10, 12, 12}, {49, 49, 51, 51}, {60, 60, 61, 61}, {110, 110, 120, 120}});
   absorbSmallOutline(state);
   EXPECT_EQ(boxes(state.tinyOutlines), (std::vector<Box>{{49, 49, 51, 51}, {60, 60, 61, 61}}));
   EXPECT_EQ(numberOfOutline(state.outlines), 2);
