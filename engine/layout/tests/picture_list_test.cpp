@@ -89,6 +89,32 @@ TEST_F(PictureList, TinyComponentsInsideOthersAreAbsorbed) {
   clearLayoutState(state);
 }
 
+TEST_F(PictureList, TinyComponentsAreFoundInsideBoxesAcrossAWidePage) {
+  NoLeaks noLeaks;
+  // A frame over most of a wide page, boxes that reach over several
+  // stretches of 64 pixels, and boxes far apart.
+  state.outlines = makeList({{100, 100, 1900, 1900},
+                             {2000, 60, 2200, 70},
+                             {2000, 2000, 2010, 2300},
+                             {4000, 10, 4100, 4000},
+                             {5000, 5000, 5001, 5001}});
+  state.tinyOutlines = makeList({
+      {150, 1800, 160, 1810},    // in the frame
+      {90, 150, 95, 155},        // left of the frame
+      {2190, 62, 2200, 68},      // at the right end of a long thin box
+      {2190, 62, 2201, 68},      // one pixel past it
+      {2000, 2290, 2010, 2300},  // at the bottom of a tall box
+      {4050, 3990, 4060, 4000},  // in a box of many cells
+      {5000, 5000, 5001, 5001},  // the same box as a component
+      {5002, 5002, 5003, 5003},  // past every box
+      {0, 0, 1, 1},              // before every box
+  });
+  absorbSmallOutline(state);
+  EXPECT_EQ(boxes(state.tinyOutlines),
+            (std::vector<Box>{{90, 150, 95, 155}, {2190, 62, 2201, 68}, {5002, 5002, 5003, 5003}, {0, 0, 1, 1}}));
+  clearLayoutState(state);
+}
+
 TEST(RobustAverage, Cases) {
   struct Case {
     const char* name;
