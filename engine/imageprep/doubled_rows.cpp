@@ -1,6 +1,7 @@
 #include "engine/imageprep/doubled_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,20 +24,39 @@ bool rowHasInk(const std::uint8_t* row, std::size_t bytes) {
 
 bool pixelAt(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
+// Pixels x0 .. x0 + 63 of the row as a word, pixel x0 in bit 63; only the
+// row's bytes before pixel `width` are read, the pixels from there on 0.
+std::uint64_t rowWord(const std::uint8_t* row, std::int32_t x0, std::int32_t width) {
+  const std::int32_t bytes = std::min<std::int32_t>(8, (width - x0 + 7) / 8);
+  std::uint64_t word = 0;
+  for (std::int32_t k = 0; k < bytes; ++k) word |= std::uint64_t{row[x0 / 8 + k]} << (56 - 8 * k);
+  const std::int32_t pixels = width - x0;
+  return pixels >= 64 ? word : word & ~(~std::uint64_t{0} >> pixels);
+}
+
 // Counts the row's black runs by length into `counts` (index: length in
-// pixels, at most the picture's width).
+// pixels, at most the picture's width), a word of 64 pixels at a time: the
+// white and black stretches are measured by their leading zeros and ones.
 void countRowRuns(const std::uint8_t* row, std::int32_t width, std::vector<std::size_t>& counts) {
-  std::int32_t run = 0;
-  for (std::int32_t x = 0; x < width; ++x) {
-    if ((x & 7) == 0 && run == 0 && x + 8 <= width && row[x >> 3] == 0) {
-      x += 7;  // a white byte between runs
-      continue;
-    }
-    if (pixelAt(row, x)) {
-      ++run;
-    } else if (run > 0) {
+  std::int32_t run = 0;  // black pixels of the run reaching the word's start
+  for (std::int32_t x0 = 0; x0 < width; x0 += 64) {
+    std::uint64_t v = rowWord(row, x0, width);  // the pixels still to look at, from bit 63
+    std::int32_t left = std::min(64, width - x0);
+    while (left > 0) {
+      if (run == 0) {
+        if (v == 0) break;
+        const std::int32_t white = std::countl_zero(v);
+        if (white >= left) break;
+        v <<= white;
+        left -= white;
+      }
+      const std::int32_t black = std::min<std::int32_t>(std::countl_one(v), left);
+      run += black;
+      if (black == left) break;  // the run goes on into the next word, or ends the row
       ++counts[std::size_t(run)];
       run = 0;
+      v <<= black;
+      left -= black;
     }
   }
   if (run > 0) ++counts[std::size_t(run)];

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/imageprep/bit_blocks.h"
+
 namespace {
 
 // A pixel column is inked from this share of the band's height (1 / 50)
@@ -33,21 +35,12 @@ bool isBitPicture(const CPICT_INFO* picture) {
 }
 
 // Adds the black pixels of rows [y1, y2) to `ink`, one count per pixel
-// column from x0 (ink[0] counts pixel column x0).
+// column from x0 (ink[0] counts pixel column x0); the columns lie inside
+// the picture.
 void addBandInk(const CPICT_INFO& picture, std::int32_t x0, std::int32_t y1, std::int32_t y2,
                 std::vector<std::int32_t>& ink) {
-  const auto end = x0 + static_cast<std::int32_t>(ink.size());
-  for (std::int32_t y = y1; y < y2; ++y) {
-    const std::uint8_t* row = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerRow);
-    for (std::int32_t b = x0 / 8; b * 8 < end; ++b) {
-      const std::uint8_t bits = row[b];
-      if (bits == 0) continue;
-      for (std::int32_t i = 0; i < 8; ++i) {
-        const std::int32_t x = b * 8 + i;
-        if (x >= x0 && x < end && ((bits >> (7 - i)) & 1)) ++ink[std::size_t(x - x0)];
-      }
-    }
-  }
+  const quvel::Rect band{x0, y1, x0 + static_cast<std::int32_t>(ink.size()) - 1, y2 - 1};
+  (void)countBlackByColumn(ink.data(), &picture, &band);
 }
 
 std::int32_t median(std::vector<std::int32_t> values) {

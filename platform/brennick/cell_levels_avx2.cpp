@@ -42,7 +42,13 @@ void cellLevelsWide(const std::uint64_t* sums, const std::int64_t* columnSpan, c
   const __m256d ink = _mm256_set1_pd(static_cast<double>(kInk)), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
   std::int32_t u = 0;
   for (; u + 4 <= width; u += 4) {
-    const __m256d sum = exactDoubles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + u)));
+    const __m256i sumBits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + u));
+    // Four cells without ink are 0, as the plain path has them.
+    if (_mm256_testz_si256(sumBits, sumBits)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + u), _mm_setzero_si128());
+      continue;
+    }
+    const __m256d sum = exactDoubles(sumBits);
     const __m256d area =
         _mm256_mul_pd(exactDoubles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnSpan + u))), rowArea);
     // sum x 1024 + area / 2 (rounded down), and its estimated quotient.

@@ -198,12 +198,15 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
       box.rowBits(y, width, w.rowInk[y]);
       std::int32_t first = width, last = -1;
       for (int k = 0; k < kInkWords; ++k) {
-        for (std::uint64_t v = w.rowInk[y][k]; v != 0; v &= v - 1) {
+        const std::uint64_t ink = w.rowInk[y][k];
+        if (ink == 0) continue;
+        // The row's first and last inked cells from the words' ends.
+        first = std::min(first, k * 64 + std::countr_zero(ink));
+        last = k * 64 + 63 - std::countl_zero(ink);
+        for (std::uint64_t v = ink; v != 0; v &= v - 1) {
           const std::int32_t x = k * 64 + std::countr_zero(v);
           w.at(x, y) = kFullCover;
           w.columnInk[x][y / 64] |= std::uint64_t{1} << (y % 64);
-          first = std::min(first, x);
-          last = x;
         }
       }
       w.setCoverSpan(y, first, last + 1);
@@ -284,13 +287,17 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   // Blank grid rows add nothing and are skipped by both passes; in the
   // others, the normalised columns outside the row's cover span would get
   // 0, so they are neither written nor added.
+  const bool widePass = wideRowPassServe();
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
     if (w.rowBlank(y)) continue;
     const std::uint8_t* row = &w.at(0, y);
     std::uint32_t* pass = &w.rowPass[y * kNormSize];
     w.passBegin[y] = xt.firstOut[w.coverBegin[y]];
     w.passEnd[y] = xt.lastOut[w.coverEnd[y] - 1] + 1;
-    rowPassFixed(xt, row, w.passBegin[y], w.passEnd[y], pass);
+    if (widePass)
+      rowPassFixedWide(xt, row, w.passBegin[y], w.passEnd[y], pass);
+    else
+      rowPassFixed(xt, row, w.passBegin[y], w.passEnd[y], pass);
   }
   double columnInverse[kNormSize];
   for (std::int32_t u = 0; u < outWidth; ++u) columnInverse[u] = 1.0 / static_cast<double>(xt.span[u]);
@@ -299,7 +306,6 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   const std::int64_t largestArea = *std::max_element(xt.span, xt.span + outWidth) *
                                    *std::max_element(yt.span, yt.span + outHeight) * kFullCover;
   const bool wide = wideCellLevelsServe(largestArea);
-  const bool widePass = wideRowPassServe();
   for (std::int32_t v = 0; v < outHeight; ++v) {
     // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
     std::uint64_t sums[kNormSize];
@@ -326,8 +332,16 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
 // the left part of the next are one stretch.
 void clearAround(std::uint32_t* plane, std::int32_t left, std::int32_t top, std::int32_t outWidth,
                  std::int32_t outHeight) {
+  // A stretch is at least kPlaneStride - kNormSize cells long, so it is
+  // cleared in blocks of a fixed size that the compiler writes inline (a
+  // call of memset for each of some fifty short stretches cost more than
+  // the stores), the last block ending where the stretch ends, over part
+  // of the one before it.
+  constexpr std::ptrdiff_t kBlock = 8;
+  static_assert(kPlaneStride - kNormSize >= kBlock);
   auto clear = [](std::uint32_t* from, std::uint32_t* to) {
-    std::memset(from, 0, static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+    for (; to - from > kBlock; from += kBlock) std::memset(from, 0, kBlock * sizeof(std::uint32_t));
+    std::memset(to - kBlock, 0, kBlock * sizeof(std::uint32_t));
   };
   std::uint32_t* from = plane;
   for (std::int32_t y = top; y < top + outHeight; ++y) {

@@ -7,6 +7,7 @@ namespace quvel::brennick::detail {
 void AxisTaps::build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n) {
   // Every grid cell is some tap's; the whole axis, the default, would be
   // safe for one that was not.
+  cells = n;
   std::fill(firstOut, firstOut + n, 0);
   std::fill(lastOut, lastOut + n, outSize - 1);
   std::int32_t t = 0, lastCell = -1;
@@ -36,13 +37,11 @@ void AxisTaps::makeFixedRows(std::int32_t outSize) {
   fixedWidth = widest <= kFixedTapsMax && narrowest > 0 ? widest : 0;
   if (fixedWidth == 0) return;
   for (std::int32_t u = 0; u < outSize; ++u) {
-    std::int32_t* cells = fixedCell + u * fixedWidth;
-    std::uint32_t* lengths = fixedLength + u * fixedWidth;
     const std::int32_t count = first[u + 1] - first[u];
     for (std::int32_t k = 0; k < fixedWidth; ++k) {
       const std::int32_t t = first[u] + std::min(k, count - 1);
-      cells[k] = cell[t];
-      lengths[k] = k < count ? length[t] : 0;
+      fixedCell[k * kNormSize + u] = cell[t];
+      fixedLength[k * kNormSize + u] = k < count ? length[t] : 0;
     }
   }
 }
@@ -61,11 +60,9 @@ namespace {
 template <int Width>
 void rowPassOfWidth(const AxisTaps& taps, const std::uint8_t* row, std::int32_t uBegin, std::int32_t uEnd,
                     std::uint32_t* pass) {
-  const std::int32_t* cells = taps.fixedCell + uBegin * Width;
-  const std::uint32_t* lengths = taps.fixedLength + uBegin * Width;
-  for (std::int32_t u = uBegin; u < uEnd; ++u, cells += Width, lengths += Width) {
+  for (std::int32_t u = uBegin; u < uEnd; ++u) {
     std::uint32_t sum = 0;
-    for (int k = 0; k < Width; ++k) sum += lengths[k] * row[cells[k]];
+    for (int k = 0; k < Width; ++k) sum += taps.fixedLength[k * kNormSize + u] * row[taps.fixedCell[k * kNormSize + u]];
     pass[u] = sum;
   }
 }

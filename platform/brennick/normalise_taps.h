@@ -4,6 +4,8 @@
 //     axis, with their overlaps, and the same taps in rows of a fixed width.
 //   - rowPass: a grid row's sums over the normalised columns, one by one.
 //   - rowPassFixed: the same sums from the fixed-width rows of taps.
+//   - rowPassFixedWide: the same sums eight cells at a time in 256-bit
+//     vectors (normalise_taps_avx2.cpp).
 
 #include <cstdint>
 
@@ -24,6 +26,7 @@ inline constexpr int kFixedTapsMax = 4;
 // taps first[u] .. first[u + 1] - 1. Consecutive cells share at most one
 // grid cell, so there are fewer than kTapGridMax + kNormSize taps.
 struct QUVEL_EXPORT AxisTaps {
+  std::int32_t cells = 0;  // grid cells along the axis (n of build)
   std::int32_t first[kNormSize + 1];
   std::int32_t cell[kTapGridMax + kNormSize];
   std::uint32_t length[kTapGridMax + kNormSize];  // at most 1 << kTapSubBits
@@ -36,7 +39,8 @@ struct QUVEL_EXPORT AxisTaps {
   // The taps again in rows of `fixedWidth` (the most any cell takes) when
   // that is at most kFixedTapsMax (makeFixedRows): row u holds cell u's
   // taps, then taps of length 0 on its last grid cell. fixedWidth is 0 when
-  // the rows are not made.
+  // the rows are not made. Tap k of row u is at [k * kNormSize + u], so
+  // that the k-th taps of neighbouring cells lie side by side.
   std::int32_t fixedWidth = 0;
   std::int32_t fixedCell[kNormSize * kFixedTapsMax];
   std::uint32_t fixedLength[kNormSize * kFixedTapsMax];
@@ -59,5 +63,11 @@ QUVEL_EXPORT void rowPass(const AxisTaps& taps, const std::uint8_t* row, std::in
 // ones 0, so the loop has no variable trip count inside.
 QUVEL_EXPORT void rowPassFixed(const AxisTaps& taps, const std::uint8_t* row, std::int32_t uBegin, std::int32_t uEnd,
                   std::uint32_t* pass);
+
+// The same sums eight cells at a time, from row[0..taps.cells - 1]; only
+// where wideRowPassServe (cell_levels.h) says so. Ranges of fewer than
+// eight cells and taps without fixed rows take rowPassFixed.
+QUVEL_EXPORT void rowPassFixedWide(const AxisTaps& taps, const std::uint8_t* row, std::int32_t uBegin,
+                                   std::int32_t uEnd, std::uint32_t* pass);
 
 }  // namespace quvel::brennick::detail

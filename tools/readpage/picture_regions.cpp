@@ -1,7 +1,6 @@
 #include "tools/readpage/picture_regions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/base/bit_pixels.h"
 #include "tools/readpage/row_bytes.h"
 
 namespace quvel::readpage {
@@ -67,10 +67,12 @@ void countByte(const std::uint8_t* above, const std::uint8_t* row, const std::ui
   const auto left = static_cast<std::uint8_t>((v >> 1) | ((before & 1) << 7));
   const auto right = static_cast<std::uint8_t>((v << 1) | (after >> 7));
   const auto touched = static_cast<std::uint8_t>(left | right | up | down);
-  cell.ink += std::popcount(v);
-  cell.lone += std::popcount(static_cast<std::uint8_t>(v & ~touched));
-  cell.rowStarts += std::popcount(static_cast<std::uint8_t>(v & ~left));
-  cell.columnStarts += std::popcount(static_cast<std::uint8_t>(v & ~up));
+  // Counted by table: std::popcount is a call of libgcc's on the base
+  // x86-64 build.
+  cell.ink += quvel::blackPixelsInByte(v);
+  cell.lone += quvel::blackPixelsInByte(static_cast<std::uint8_t>(v & ~touched));
+  cell.rowStarts += quvel::blackPixelsInByte(static_cast<std::uint8_t>(v & ~left));
+  cell.columnStarts += quvel::blackPixelsInByte(static_cast<std::uint8_t>(v & ~up));
 }
 
 std::vector<CellInk> countCellInk(const CPICT_INFO& page, const RowBytes& bytes, const CellGrid& grid) {

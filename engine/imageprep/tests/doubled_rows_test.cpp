@@ -173,6 +173,8 @@ TEST(DoubledRows, MedianRunLengthCountsRunsAcrossBytesAndToTheRowEnd) {
       {{"..........................", ".........................."}, 0},
       {{"#.#.#......#####........##"}, 1},  // 1, 1, 1, 5, 2
       {{".......#########......####", "......####.........#######"}, 4},  // 9, 4, 4, 7: the lower median
+      // Runs across pixel 64 and over a whole first 64: 10, 64, 5.
+      {{std::string(60, '.') + std::string(10, '#'), std::string(64, '#') + "." + std::string(5, '#')}, 10},
   };
   for (const auto& c : cases) {
     Pict page;

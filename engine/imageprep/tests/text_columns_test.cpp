@@ -117,6 +117,7 @@ TEST(TextColumns, AreaOfAPageIsMeasuredOnItsOwn) {
   const Case cases[] = {
       {"the right half", {middle, 0, kPageWidth - 1, kPageHeight - 1}, kEm},
       {"the right half, reaching past the page", {middle, -50, kPageWidth + 300, kPageHeight + 300}, kEm},
+      {"the right half from and to pixels inside bytes", {middle + 3, 0, kPageWidth - 6, kPageHeight - 1}, kEm},
       {"the left half", {0, 0, middle - 1, kPageHeight - 1}, 0},
       {"nothing", {middle, 0, middle - 1, kPageHeight - 1}, 0},
   };

@@ -1,6 +1,10 @@
 #include "engine/layout/regions/outline_cleanup.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <vector>
 
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
@@ -60,10 +64,104 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 namespace {
 
 
+// The boxes of a list filed by the cells of a coarse grid that they cover,
+// so that the boxes that may hold a given box are found without a walk of
+// the whole list: a box holding another holds its top-left corner, so it
+// covers that corner's cell. Boxes over many cells are kept apart and
+// tested for every question.
+class BoxCells {
+ public:
+  // False when memory runs out or the boxes spread too far for a grid.
+  bool file(const Outline* list) {
+    try {
+      for (const Outline* o = list->next; o != list; o = o->next) boxes_.push_back(outlineRect(*o));
+      if (boxes_.empty()) return true;
+      left_ = top_ = INT32_MAX;
+      std::int32_t right = INT32_MIN, bottom = INT32_MIN;
+      for (const quvel::Rect& b : boxes_) {
+        left_ = std::min(left_, b.x1), top_ = std::min(top_, b.y1);
+        right = std::max(right, b.x2), bottom = std::max(bottom, b.y2);
+      }
+      columns_ = cellOf(right, left_) + 1;
+      rows_ = cellOf(bottom, top_) + 1;
+      if (std::int64_t{columns_} * rows_ > kMostGridCells) return false;
+      // Each cell's boxes as one run of firsts_ (by counts, then places).
+      firsts_.assign(std::size_t(columns_) * std::size_t(rows_) + 1, 0);
+      forEachCell([&](std::size_t cell, std::uint32_t) { ++firsts_[cell + 1]; });
+      for (std::size_t k = 1; k < firsts_.size(); ++k) firsts_[k] += firsts_[k - 1];
+      filed_.resize(firsts_.back());
+      std::vector<std::uint32_t> next(firsts_.begin(), firsts_.end() - 1);
+      forEachCell([&](std::size_t cell, std::uint32_t box) { filed_[next[cell]++] = box; });
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Whether a filed box holds `inner` (outlineInside).
+  bool holds(const Outline& inner) const {
+    auto holdsInner = [&](std::uint32_t box) {
+      const quvel::Rect& b = boxes_[box];
+      return inner.x1 >= b.x1 && inner.y1 >= b.y1 && inner.x2 <= b.x2 && inner.y2 <= b.y2;
+    };
+    if (std::any_of(large_.begin(), large_.end(), holdsInner)) return true;
+    if (boxes_.empty() || inner.x1 < left_ || inner.y1 < top_) return false;
+    const std::int32_t column = cellOf(inner.x1, left_), row = cellOf(inner.y1, top_);
+    if (column >= columns_ || row >= rows_) return false;
+    const std::size_t cell = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
+    return std::any_of(filed_.begin() + firsts_[cell], filed_.begin() + firsts_[cell + 1], holdsInner);
+  }
+
+ private:
+  // Cells of 64 pixels; a box over more than 64 cells is kept apart.
+  static constexpr std::int32_t kCellShift = 6;
+  static constexpr std::int64_t kMostCells = 64;
+  // A grid past this many cells (boxes spread over a page of some 64,000
+  // pixels a side) is not made.
+  static constexpr std::int64_t kMostGridCells = std::int64_t{1} << 20;
+
+  static std::int32_t cellOf(std::int32_t at, std::int32_t origin) {
+    return static_cast<std::int32_t>((std::int64_t{at} - origin) >> kCellShift);
+  }
+
+  // Calls visit(cell, box) for every cell of every box not kept apart, and
+  // keeps apart the boxes over too many cells (on the first walk).
+  template <class Visit>
+  void forEachCell(Visit visit) {
+    const bool first = !walked_;
+    walked_ = true;
+    for (std::uint32_t box = 0; box < boxes_.size(); ++box) {
+      const quvel::Rect& b = boxes_[box];
+      const std::int32_t c1 = cellOf(b.x1, left_), c2 = cellOf(b.x2, left_);
+      const std::int32_t r1 = cellOf(b.y1, top_), r2 = cellOf(b.y2, top_);
+      if (std::int64_t{c2 - c1 + 1} * (r2 - r1 + 1) > kMostCells) {
+        if (first) large_.push_back(box);
+        continue;
+      }
+      for (std::int32_t r = r1; r <= r2; ++r)
+        for (std::int32_t c = c1; c <= c2; ++c) visit(std::size_t(r) * std::size_t(columns_) + std::size_t(c), box);
+    }
+  }
+
+  std::vector<quvel::Rect> boxes_;
+  std::vector<std::uint32_t> large_;   // boxes over more than kMostCells cells
+  std::vector<std::uint32_t> firsts_;  // cell k's boxes: filed_[firsts_[k] .. firsts_[k + 1])
+  std::vector<std::uint32_t> filed_;
+  std::int32_t left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
+  bool walked_ = false;
+};
+
 void absorbSmallOutlinePass(LayoutState& state) {
   Outline* tiny = state.tinyOutlines;
   Outline* outlines = state.outlines;
   if (tiny == nullptr || outlines == nullptr) return;
+  BoxCells cells;
+  if (cells.file(outlines)) {
+    for (Outline* t = tiny->next; t != tiny; t = t->next)
+      if (cells.holds(*t)) t = freeOutlineBp(t);
+    return;
+  }
+  // Without the memory for the cells, every box is asked.
   for (Outline* t = tiny->next; t != tiny; t = t->next) {
     for (const Outline* o = outlines->next; o != outlines; o = o->next) {
       if (outlineInside(*t, *o)) {
@@ -77,13 +175,12 @@ void absorbSmallOutlinePass(LayoutState& state) {
 }  // namespace
 
 void absorbSmallOutline(LayoutState& state) {
+  // One pass does what the repeated passes would: a pass deletes only from
+  // state.tinyOutlines and leaves state.outlines as it was, so the number
+  // of its components never changes, and the repeat would test each tiny
+  // component the first pass kept against the same boxes again (the pass
+  // goes on from a deleted node's predecessor, so it passes over none).
   absorbSmallOutlinePass(state);
-  if (numberOfOutline(state.outlines) == 0) return;
-  for (;;) {
-    const int before = numberOfOutline(state.outlines);
-    absorbSmallOutlinePass(state);
-    if (numberOfOutline(state.outlines) == before) return;
-  }
 }
 
 namespace {

@@ -29,8 +29,8 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 
 // Deletes every component of state.tinyOutlines whose box lies inside the
 // box of a component of state.outlines (borders included); state.outlines is
-// not changed. The pass is repeated while it changes the number of
-// components in state.outlines.
+// not changed. The rule repeats the pass while it changes the number of
+// components in state.outlines, which a pass never does: one pass is made.
 void absorbSmallOutline(LayoutState& state);
 
 // Deletes small components inside small ones: state.outlines is sorted by

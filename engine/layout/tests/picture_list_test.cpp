@@ -80,10 +80,38 @@ TEST_F(PictureList, CoveredCandidatesAreDeleted) {
 TEST_F(PictureList, TinyComponentsInsideOthersAreAbsorbed) {
   NoLeaks noLeaks;
   state.outlines = makeList({{0, 0, 50, 50}, {100, 100, 120, 120}});
-  state.tinyOutlines = makeList({{0, 0, 2, 2}, {49, 49, 51, 51}, {60, 60, 61, 61}, {110, 110, 120, 120}});
+  // Neighbours inside the same box go in the one pass.
+  state.tinyOutlines =
+      makeList({{0, 0, 2, 2}, {10, 10, 12, 12}, {49, 49, 51, 51}, {60, 60, 61, 61}, {110, 110, 120, 120}});
   absorbSmallOutline(state);
   EXPECT_EQ(boxes(state.tinyOutlines), (std::vector<Box>{{49, 49, 51, 51}, {60, 60, 61, 61}}));
   EXPECT_EQ(numberOfOutline(state.outlines), 2);
+  clearLayoutState(state);
+}
+
+TEST_F(PictureList, TinyComponentsAreFoundInsideBoxesAcrossAWidePage) {
+  NoLeaks noLeaks;
+  // A frame over most of a wide page, boxes that reach over several
+  // stretches of 64 pixels, and boxes far apart.
+  state.outlines = makeList({{100, 100, 1900, 1900},
+                             {2000, 60, 2200, 70},
+                             {2000, 2000, 2010, 2300},
+                             {4000, 10, 4100, 4000},
+                             {5000, 5000, 5001, 5001}});
+  state.tinyOutlines = makeList({
+      {150, 1800, 160, 1810},    // in the frame
+      {90, 150, 95, 155},        // left of the frame
+      {2190, 62, 2200, 68},      // at the right end of a long thin box
+      {2190, 62, 2201, 68},      // one pixel past it
+      {2000, 2290, 2010, 2300},  // at the bottom of a tall box
+      {4050, 3990, 4060, 4000},  // in a box of many cells
+      {5000, 5000, 5001, 5001},  // the same box as a component
+      {5002, 5002, 5003, 5003},  // past every box
+      {0, 0, 1, 1},              // before every box
+  });
+  absorbSmallOutline(state);
+  EXPECT_EQ(boxes(state.tinyOutlines),
+            (std::vector<Box>{{90, 150, 95, 155}, {2190, 62, 2201, 68}, {5002, 5002, 5003, 5003}, {0, 0, 1, 1}}));
   clearLayoutState(state);
 }
 

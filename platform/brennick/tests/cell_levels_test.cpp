@@ -95,6 +95,10 @@ TEST(CellLevels, WidePathGivesThePlainLevels) {
           const auto area = static_cast<std::uint64_t>(row.columnSpan[u] * row.rowSpan * 255);
           row.sums[u] = std::min(row.sums[u], area);
         }
+        // Cells without ink in runs of whole vectors and parts of them, as
+        // at the sides of a character.
+        if (trial % 4 == 1) std::fill(row.sums.begin(), row.sums.begin() + width / 2, 0);
+        if (trial % 4 == 2) std::fill(row.sums.begin() + width / 3, row.sums.end(), 0);
         std::vector<std::uint32_t> wide(row.sums.size(), 0xFFFFu);
         cellLevelsWide(row.sums.data(), row.columnSpan.data(), row.columnInverse.data(), row.rowSpan, width,
                        wide.data());

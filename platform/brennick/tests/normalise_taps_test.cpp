@@ -1,5 +1,5 @@
 // The normalisation's resampling taps: the fixed-width rows of taps give
-// the same row sums as the taps one by one.
+// the same row sums as the taps one by one, plainly and eight at a time.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,17 @@
 #include <random>
 #include <vector>
 
+#include "platform/brennick/cell_levels.h"
 #include "platform/brennick/normalise_taps.h"
 
 using quvel::brennick::detail::AxisTaps;
 using quvel::brennick::detail::kFixedTapsMax;
+using quvel::brennick::detail::kNormSize;
 using quvel::brennick::detail::kTapSubBits;
 using quvel::brennick::detail::rowPass;
 using quvel::brennick::detail::rowPassFixed;
+using quvel::brennick::detail::rowPassFixedWide;
+using quvel::brennick::detail::wideRowPassServe;
 
 namespace {
 
@@ -58,12 +62,17 @@ TEST(NormaliseTaps, FixedRowsGiveTheSumsOfTheTapsOneByOne) {
           for (std::uint8_t& cover : row) {
             cover = trial == 0 ? 0 : trial == 1 ? 255 : static_cast<std::uint8_t>(trial == 2 ? level(random) / 128 * 255 : level(random));
           }
-          const std::int32_t uBegin = trial == 3 ? outSize / 3 : 0;
+          // Part ranges of whole eights and of eights with a rest.
+          const std::int32_t uBegin = trial == 3 ? outSize / 3 : trial == 2 ? outSize / 6 : 0;
           const std::int32_t uEnd = trial == 3 ? outSize - outSize / 4 : outSize;
-          std::vector<std::uint32_t> plain(static_cast<std::size_t>(outSize), 7u), fixed(plain);
+          std::vector<std::uint32_t> plain(static_cast<std::size_t>(outSize), 7u), fixed(plain), wide(plain);
           rowPass(taps, row.data(), uBegin, uEnd, plain.data());
           rowPassFixed(taps, row.data(), uBegin, uEnd, fixed.data());
           EXPECT_EQ(fixed, plain) << "grid " << n << " onto " << outSize << " trial " << trial;
+          if (wideRowPassServe()) {
+            rowPassFixedWide(taps, row.data(), uBegin, uEnd, wide.data());
+            EXPECT_EQ(wide, plain) << "wide, grid " << n << " onto " << outSize << " trial " << trial;
+          }
         }
       }
     }
@@ -80,10 +89,12 @@ TEST(NormaliseTaps, FixedRowsRepeatTheLastCellWithLengthZero) {
   taps.build(bounds.data(), 2, 3);
   taps.makeFixedRows(2);
   ASSERT_EQ(taps.fixedWidth, 2);
-  EXPECT_EQ((std::array<std::int32_t, 4>{taps.fixedCell[0], taps.fixedCell[1], taps.fixedCell[2], taps.fixedCell[3]}),
+  // Tap k of cell u at [k * kNormSize + u]: cell 0's taps, then cell 1's.
+  EXPECT_EQ((std::array<std::int32_t, 4>{taps.fixedCell[0], taps.fixedCell[kNormSize], taps.fixedCell[1],
+                                         taps.fixedCell[kNormSize + 1]}),
             (std::array<std::int32_t, 4>{0, 1, 1, 2}));
-  EXPECT_EQ((std::array<std::uint32_t, 4>{taps.fixedLength[0], taps.fixedLength[1], taps.fixedLength[2],
-                                          taps.fixedLength[3]}),
+  EXPECT_EQ((std::array<std::uint32_t, 4>{taps.fixedLength[0], taps.fixedLength[kNormSize], taps.fixedLength[1],
+                                          taps.fixedLength[kNormSize + 1]}),
             (std::array<std::uint32_t, 4>{static_cast<std::uint32_t>(2 * half), static_cast<std::uint32_t>(half),
                                           static_cast<std::uint32_t>(half), static_cast<std::uint32_t>(2 * half)}));
 }
