@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "langmodel/voicing_offers.h"
+#include "recog_jpn/mark_shape.h"
 
 namespace quvel::langmodel {
 
@@ -235,6 +236,13 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
     if (rings == 0 && strokes == 0) return thin ? CornerMark::None : CornerMark::Swallowed;
   }
   if (rings == 1 && strokes == 0) return CornerMark::Ring;
+  if (rings == 0 && strokes == 1 && specks == 0) {
+    // One solid piece: a ring that the print filled (mark_shape.h).
+    const BoxComponent& c = box.components[static_cast<std::size_t>(pieces.front())];
+    const int pixels = componentPixels(box, pieces.front());
+    if (kestrun::markIsFilledLens(1, c.x2 - c.x1 + 1, c.y2 - c.y1 + 1, pixels, longestSide))
+      return CornerMark::FilledRing;
+  }
   if (rings == 0 && piecesRingAround(box, pieces)) return CornerMark::BrokenRing;
   if (rings == 0 && strokes == 2) return CornerMark::Ticks;
   return CornerMark::Other;
@@ -274,6 +282,12 @@ bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, Corne
     if (plainForms[0] != engineCode || voicingForms(static_cast<std::uint16_t>(plain - 1))[0] == plain) return false;
     return candidate == engineCode - 1 || (plainForms[1] != 0 && candidate == plainForms[1]);
   }
+  if (mark == CornerMark::FilledRing) {
+    // Beside a reading of パ or ペ the solid piece is the filled ring and
+    // ゛ is ruled out; beside other readings it may be ゛ run together.
+    const std::uint16_t half = halfVoicedOf(engineCode);
+    return kestrun::markStandsClear(engineCode) && engineCode == half && candidate == half - 1;
+  }
   if (mark == CornerMark::Ring || mark == CornerMark::BrokenRing) {
     // A ring, whole or broken, speaks against the plain and voiced forms
     // of the は row: against both where the engine read the ring's form,
@@ -287,8 +301,9 @@ bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, Corne
 }
 
 std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark) {
-  if (mark != CornerMark::Ring && mark != CornerMark::BrokenRing) return 0;
   const std::uint16_t half = halfVoicedOf(engineCode);
+  if (mark == CornerMark::FilledRing) return kestrun::markStandsClear(engineCode) && half != engineCode ? half : 0;
+  if (mark != CornerMark::Ring && mark != CornerMark::BrokenRing) return 0;
   return half == engineCode ? 0 : half;
 }
 

@@ -17,7 +17,10 @@
 // keeps its hollow, with no more than specks beside it, is still ゜);
 // a small ring there is ゜, two small
 // strokes ゛, and arcs around white that the strokes of ゛ could not make
-// a ring that light print broke up. A box whose corner holds other ink (a
+// a ring that light print broke up. One solid lens apart from the body
+// (mark_shape.h) is a ring that heavy print filled: ゜ beside a reading
+// of バ パ ベ ペ (its ゛ form is ruled out). A box whose corner holds
+// other ink (a
 // ring filled by blur, a mark broken up otherwise, or a stroke of the kana
 // itself) decides nothing, and the words choose as before.
 //   - ringFormOf: the ring's form to offer beside a plain or voiced
@@ -38,6 +41,9 @@ enum class CornerMark {
   BrokenRing,  // the arcs of a ring broken by light print, around white
   Swallowed,  // no ink apart from the body, whose strokes are too heavy to
               // tell: a mark may be joined to it
+  FilledRing,  // one solid lens apart from the body: a ring the print
+               // filled (゜ beside a reading of バ パ ベ ペ, nothing
+               // beside others)
   Other,  // other ink apart from the body, or the box cannot be judged
 };
 
@@ -53,11 +59,13 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect);
 // with two strokes, the plain and half-voiced forms of a voiced kana the
 // engine read and the plain form of a half-voiced one (its ring broken in
 // two); with a ring, whole or broken, also the voiced form of a plain
-// は-row reading and the plain form of a voiced one.
+// は-row reading and the plain form of a voiced one; with a filled ring,
+// バ or ベ where the engine read パ or ペ.
 bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, CornerMark mark);
 
 // The ring's form (゜) of a plain or voiced kana of the は row the engine
-// read as `engineCode` in a box showing a ring, whole or broken; 0 for any
+// read as `engineCode` in a box showing a ring, whole or broken (or, for
+// バ and ベ, filled); 0 for any
 // other reading or mark. Light print breaks the thin ring into arcs the
 // engine drops (パ read ハ) or takes for ゛ (パ read バ).
 std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "recog_jpn/mark_shape.h"
 #include "records/records.h"
 
 namespace quvel::kestrun {
@@ -244,8 +245,11 @@ int readVoicingMarks(const CPICT_INFO& page, Recg* head) {
     int k = 1;
     while (k < b->candidateCount && k < kRecgCandidates && b->codes[k] != ring) ++k;
     if (k >= b->candidateCount || k >= kRecgCandidates) continue;
-    const bool filled = code >= kKataHa && markIsFilledRing(page, b->x1, b->y1, b->x2, b->y2);
-    if (!filled && !voicingMarkIsRing(measureVoicingMark(page, b->x1, b->y1, b->x2, b->y2))) continue;
+    const MarkInk ink = measureVoicingMark(page, b->x1, b->y1, b->x2, b->y2);
+    const bool lens =
+        markStandsClear(code) && markIsFilledLens(ink.parts, ink.width, ink.height, ink.pixels, ink.boxSize);
+    const bool filled = lens || (code >= kKataHa && markIsFilledRing(page, b->x1, b->y1, b->x2, b->y2));
+    if (!filled && !voicingMarkIsRing(ink)) continue;
     std::swap(b->codes[0], b->codes[k]);
     ++changed;
   }

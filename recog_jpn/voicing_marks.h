@@ -62,8 +62,9 @@ bool markIsFilledRing(const CPICT_INFO& page, std::int32_t x1, std::int32_t y1, 
 
 // For each box of the chosen list (sentinel `head`) read as a ゛ kana of
 // the は or ハ row whose ゜ form is among its other candidates and whose
-// mark is a ring (for katakana also a filled ring joined to the right
-// stroke), puts the ゜ form first. Returns the count changed.
+// mark is a ring (for バ and ベ also a ring filled to a solid lens apart
+// from the body, mark_shape.h; for katakana one filled to a blob joined to
+// the right stroke), puts the ゜ form first. Returns the count changed.
 int readVoicingMarks(const CPICT_INFO& page, Recg* head);
 
 }  // namespace quvel::kestrun

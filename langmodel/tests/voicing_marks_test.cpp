@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +117,43 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
   EXPECT_EQ(cornerMarkOf(PageBits{}, page.whole()), CornerMark::Other);
 }
 
+// A box of heavy ハ-like strokes 40 pixels square with a mark apart from
+// them drawn by `mark` (rectangles x1, y1, x2, y2).
+std::vector<std::string> heavyBoxWithMark(std::initializer_list<std::array<int, 4>> mark) {
+  std::vector<std::string> rows(40, std::string(40, '.'));
+  const auto ink = [&rows](const std::array<int, 4>& r) {
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+  };
+  ink({4, 12, 9, 39});
+  ink({20, 16, 25, 39});
+  for (const std::array<int, 4>& r : mark) ink(r);
+  return rows;
+}
+
+// Heavy print fills ゜ to a solid lens apart from the body: a filled ring.
+// The two slanted strokes of ゛ run together at their tops leave too much
+// of their bounds white, and a lens too small or too flat is no mark.
+TEST(VoicingMarks, TellsAFilledRing) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+    CornerMark mark;
+  } cases[] = {
+      {"lens", heavyBoxWithMark({{29, 1, 36, 1}, {27, 2, 38, 6}, {29, 7, 36, 7}}), CornerMark::FilledRing},
+      {"round", heavyBoxWithMark({{30, 1, 36, 1}, {29, 2, 37, 8}, {30, 9, 36, 9}}), CornerMark::FilledRing},
+      {"joined ticks",
+       heavyBoxWithMark({{27, 1, 34, 2}, {27, 3, 29, 4}, {32, 3, 34, 4}, {28, 5, 30, 6}, {33, 5, 35, 6},
+                         {29, 7, 31, 7}, {34, 7, 36, 7}}),
+       CornerMark::Other},
+      {"flat bar", heavyBoxWithMark({{24, 2, 38, 5}}), CornerMark::Other},
+  };
+  for (const auto& c : cases) {
+    const DrawnPage page(c.rows);
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), c.mark) << c.name;
+  }
+}
+
 // A light-print box of print size (36 by 32 pixels: a stem and a bar of
 // one pixel) with `mark` drawn from column 25 in its upper rows.
 std::vector<std::string> lightBox(const std::vector<std::string>& mark) {
@@ -225,6 +264,15 @@ TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
       {"ド", CornerMark::None, "", "ト"},
       {"ド", CornerMark::Ring, "", "ト"},
       {"ア", CornerMark::None, "", "ァ"},
+      // A filled ring speaks against ゛ only for a ゜ reading of パ or ペ,
+      // whose corner stands clear of the body: elsewhere it may be ゛ run
+      // together beside a stroke's end.
+      {"パ", CornerMark::FilledRing, "バ", "ハポ"},
+      {"ペ", CornerMark::FilledRing, "ベ", "ヘ"},
+      {"ピ", CornerMark::FilledRing, "", "ビ"},
+      {"バ", CornerMark::FilledRing, "", "パハ"},
+      {"ぱ", CornerMark::FilledRing, "", "ばは"},
+      {"ハ", CornerMark::FilledRing, "", "バパ"},
   };
   for (const Case& c : cases) {
     const std::uint16_t engine = codesOf(c.engine)[0];
@@ -243,6 +291,9 @@ TEST(VoicingMarks, OffersTheRingsFormBesideAPlainOrVoicedReading) {
       {"パ", CornerMark::BrokenRing, ""},   {"バ", CornerMark::Ticks, ""},       {"ハ", CornerMark::Other, ""},
       {"ド", CornerMark::BrokenRing, ""},   {"ア", CornerMark::Ring, ""},
       {"バ", CornerMark::Swallowed, ""},
+      {"バ", CornerMark::FilledRing, "パ"},  {"パ", CornerMark::FilledRing, ""},
+      {"ば", CornerMark::FilledRing, ""},    {"ハ", CornerMark::FilledRing, ""},
+      {"ブ", CornerMark::FilledRing, ""},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint16_t> form = codesOf(c.ringForm);

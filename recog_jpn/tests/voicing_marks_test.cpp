@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recog_jpn/mark_shape.h"
 #include "recog_jpn/tests/chosen_list_fixture.h"
 
 namespace quvel::kestrun {
@@ -124,6 +125,41 @@ TEST_F(VoicingMarks, FilledRingIsReadForKatakanaOnly) {
   }
   EXPECT_EQ(readVoicingMarks(image_, head()), 1);
   EXPECT_EQ(reading(), sjis(U"パば"));
+}
+
+TEST(MarkIsFilledLens, OneSolidPieceUpToTwiceAsWideAsHigh) {
+  const struct {
+    int parts, width, height, pixels, boxSize;
+    bool lens;
+  } cases[] = {
+      {1, 14, 7, 80, 42, true},    // a filled ring flattened to a lens
+      {1, 9, 9, 66, 40, true},     // a filled round one
+      {1, 15, 8, 76, 42, false},   // ゛'s strokes run together: 63 % filled
+      {1, 17, 7, 100, 42, false},  // flatter than a lens
+      {1, 5, 4, 18, 40, false},    // too small for the box
+      {2, 14, 7, 80, 42, false},   // two pieces
+      {1, 10, 5, 45, 29, false},   // a box too small to tell (a fax)
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(markIsFilledLens(c.parts, c.width, c.height, c.pixels, c.boxSize), c.lens) << c.width << "x" << c.height;
+}
+
+// Only バ and ベ, whose corner stands clear of the body, read a solid lens
+// as a filled ring: not ば, nor ブ, whose mark lies against a stroke's end.
+TEST_F(VoicingMarks, SolidLensIsAFilledRingOfBaAndBeOnly) {
+  const std::vector<Recg*> boxes = chosen(U"バばブ");
+  read(boxes[0], sjis(U"バパ"), {400, 420});
+  read(boxes[1], sjis(U"ばぱ"), {400, 420});
+  read(boxes[2], sjis(U"ブプ"), {400, 420});
+  for (const int x : {0, 44, 88}) {
+    body(x);
+    ink(x + 31, 1, x + 33, 1);  // a narrow top: no blob on a stroke
+    ink(x + 28, 2, x + 37, 2);
+    ink(x + 26, 3, x + 38, 6);
+    ink(x + 28, 7, x + 36, 7);
+  }
+  EXPECT_EQ(readVoicingMarks(image_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"パばブ"));
 }
 
 TEST_F(VoicingMarks, RingFormTakesTheFirstPlace) {
