@@ -118,6 +118,11 @@ std::uint16_t pairedRowsTwin(std::uint16_t code) {
   return code == kIdeoComma || code == kPeriod ? kIdeoStop : 0;
 }
 
+std::uint16_t lightPrintTwin(std::uint16_t code) {
+  constexpr std::uint16_t kHiraRo = 0x82EB, kHiraRu = 0x82E9;  // ろ る
+  return code == kHiraRo ? kHiraRu : 0;
+}
+
 bool commaStroke(std::uint16_t candidate) {
   constexpr std::uint16_t kKataRepeat = 0x8152, kGrave = 0x814D, kDotRadical = 0x98A4;
   return candidate == kKataRepeat || candidate == kGrave || candidate == kDotRadical;

@@ -12,6 +12,8 @@
 //     class then lies beyond its list: the words decide.
 //   - commaStroke: the strokes heavy print makes of 、 (ヽ 丶 ｀), which
 //     the corrector does not offer for another reading.
+//   - lightPrintTwin: the kana whose strokes a light threshold parted the
+//     recogniser reads as another (る as ろ): the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -59,4 +61,11 @@ std::uint16_t pairedRowsKanaTwin(std::uint16_t code);
 // stroke ending in a wedge, and the fax keeps only the wedge, which reads
 // as 、. One way only.
 std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
+
+// The kana a page of light print hides behind the engine's reading `code`
+// (CP932), or 0: a low threshold parts the thin join where the foot of る's
+// loop meets its stroke, and the open loop left reads as ろ, whose own
+// class then lies beyond the box's list. One way only: no threshold closes
+// ろ's open foot.
+std::uint16_t lightPrintTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

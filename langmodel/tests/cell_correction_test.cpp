@@ -93,7 +93,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_, pairedRows_);
+    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_, {pairedRows_, lightPrint_});
   }
   // Corrects a page of `lines` fields, each reading `line`, whose boxes
   // read only the engine's codes.
@@ -144,6 +144,7 @@ class CellCorrectionTest : public ::testing::Test {
   BlobReader blobs_;
   DotsReader dots_;
   bool pairedRows_ = false;
+  bool lightPrint_ = false;
 };
 
 // The model's text starts its lines with つと and has っと only inside words.
@@ -623,6 +624,33 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
     pairedRows_ = c.pairedRows;
     correct();
     EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
+  // A light threshold parts the foot of る's loop from its stroke: the box
+  // reads ろ and lists う, not る. On light print the words bring る back
+  // (where the model would otherwise take う); a ろ the words hold stays,
+  // and so does every reading of a page that is not light print.
+  useModel({}, {"必要がある", "必要があう", "見るところ"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    bool light;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"必要があろ", 4, true, "必要がある"},
+      {"見るところ", 4, true, "見るところ"},
+      {"必要があろ", 4, false, "必要があう"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(c.at + 1, "ろう", 700);
+    lightPrint_ = c.light;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.light;
   }
 }
 

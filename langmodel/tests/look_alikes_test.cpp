@@ -55,6 +55,11 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
   EXPECT_EQ(blurTwin(codesOf("わ")[0], kanji), codesOf("れ")[0]);
 }
 
+TEST(LookAlikes, LightPrintTwinLeadsFromTheBrokenReadingOnly) {
+  EXPECT_EQ(lightPrintTwin(codesOf("ろ")[0]), codesOf("る")[0]);
+  for (std::uint16_t c : codesOf("るロうわ")) EXPECT_EQ(lightPrintTwin(c), 0) << std::hex << c;
+}
+
 TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
   const auto read = codesOf("二匚┌儿よオほ");
   const auto hidden = codesOf("こににルますは");
