@@ -78,8 +78,8 @@ struct PagePrint {
 // when given, lets a vertical （ whose box holds two dots side by side read
 // ： where the words take it. On a page of paired rows (`print`) an
 // engine's 、 brings 。 along as the mark it may hide (look_alikes.h), and
-// on light print an engine's ろ brings る, which the words must speak for
-// clearly.
+// on light print an engine's ろ brings る and its じ brings し, which the
+// words must speak for clearly.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
                                const MarkReader& marks = {}, const BlobReader& blobs = {},

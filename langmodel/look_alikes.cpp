@@ -73,6 +73,16 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kPairedRowsKana
     {0x82D9, 0x82CD},  // ほ は
 }};
 
+// The engine's reading of a kana whose thin strokes a light threshold
+// parted, and the kana: the join where the foot of る's loop meets its
+// stroke goes, and the open loop reads as ろ; the stroke of a serif し
+// breaks where it thins, and the pieces beside its head read as the ticks
+// of じ. One way only: no threshold closes ろ's foot or draws じ's ticks.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kLightPrintTwins = {{
+    {0x82EB, 0x82E9},  // ろ る
+    {0x82B6, 0x82B5},  // じ し
+}};
+
 }  // namespace
 
 std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous) {
@@ -119,8 +129,9 @@ std::uint16_t pairedRowsTwin(std::uint16_t code) {
 }
 
 std::uint16_t lightPrintTwin(std::uint16_t code) {
-  constexpr std::uint16_t kHiraRo = 0x82EB, kHiraRu = 0x82E9;  // ろ る
-  return code == kHiraRo ? kHiraRu : 0;
+  for (const auto& [read, hidden] : kLightPrintTwins)
+    if (code == read) return hidden;
+  return 0;
 }
 
 bool commaStroke(std::uint16_t candidate) {

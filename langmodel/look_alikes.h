@@ -13,7 +13,7 @@
 //   - commaStroke: the strokes heavy print makes of 、 (ヽ 丶 ｀), which
 //     the corrector does not offer for another reading.
 //   - lightPrintTwin: the kana whose strokes a light threshold parted the
-//     recogniser reads as another (る as ろ): the words decide.
+//     recogniser reads as another (る as ろ, し as じ): the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -64,8 +64,9 @@ std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
 
 // The kana a page of light print hides behind the engine's reading `code`
 // (CP932), or 0: a low threshold parts the thin join where the foot of る's
-// loop meets its stroke, and the open loop left reads as ろ, whose own
-// class then lies beyond the box's list. One way only: no threshold closes
-// ろ's open foot.
+// loop meets its stroke, and the open loop left reads as ろ; the broken
+// stroke of a serif し leaves pieces beside its head that read as the ticks
+// of じ. The hidden kana's own class then lies beyond the box's list (or
+// the box's corner, showing the pieces, rules it out). One way only.
 std::uint16_t lightPrintTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

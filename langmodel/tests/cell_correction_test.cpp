@@ -629,25 +629,27 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
 
 TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
   // A light threshold parts the foot of る's loop from its stroke: the box
-  // reads ろ and lists う, not る. On light print the words bring る back
-  // (where the model would otherwise take う); a ろ the words hold stays,
-  // and so does every reading of a page that is not light print.
-  useModel({}, {"必要がある", "必要があう", "見るところ"});
+  // reads ろ and lists う, not る; a broken し reads じ and lists ぢ. On
+  // light print the words bring る and し back (where the model would
+  // otherwise take う); a ろ or じ the words hold stays, and so does every
+  // reading of a page that is not light print.
+  useModel({}, {"必要がある", "必要があう", "見るところ", "変更したい", "同じです"});
   struct Case {
     const char* engine;
     std::size_t at;
+    const char* offers;
     bool light;
     const char* expected;
   };
   const Case cases[] = {
-      {"必要があろ", 4, true, "必要がある"},
-      {"見るところ", 4, true, "見るところ"},
-      {"必要があろ", 4, false, "必要があう"},
+      {"必要があろ", 4, "ろう", true, "必要がある"}, {"見るところ", 4, "ろう", true, "見るところ"},
+      {"必要があろ", 4, "ろう", false, "必要があう"}, {"変更じたい", 2, "じぢ", true, "変更したい"},
+      {"同じです", 1, "じぢ", true, "同じです"},
   };
   for (const Case& c : cases) {
     clearText();
     addText(c.engine);
-    offer(c.at + 1, "ろう", 700);
+    offer(c.at + 1, c.offers, 700);
     lightPrint_ = c.light;
     correct();
     EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.light;

@@ -56,8 +56,12 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
 }
 
 TEST(LookAlikes, LightPrintTwinLeadsFromTheBrokenReadingOnly) {
-  EXPECT_EQ(lightPrintTwin(codesOf("ろ")[0]), codesOf("る")[0]);
-  for (std::uint16_t c : codesOf("るロうわ")) EXPECT_EQ(lightPrintTwin(c), 0) << std::hex << c;
+  const auto broken = codesOf("ろじ"), hidden = codesOf("るし");
+  for (std::size_t i = 0; i < broken.size(); ++i) {
+    EXPECT_EQ(lightPrintTwin(broken[i]), hidden[i]) << i;
+    EXPECT_EQ(lightPrintTwin(hidden[i]), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("ロうわシジ")) EXPECT_EQ(lightPrintTwin(c), 0) << std::hex << c;
 }
 
 TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
