@@ -73,14 +73,20 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kPairedRowsKana
     {0x82D9, 0x82CD},  // ほ は
 }};
 
-// The engine's reading of a kana whose thin strokes a light threshold
-// parted, and the kana: the join where the foot of る's loop meets its
-// stroke goes, and the open loop reads as ろ; the stroke of a serif し
-// breaks where it thins, and the pieces beside its head read as the ticks
-// of じ. One way only: no threshold closes ろ's foot or draws じ's ticks.
-constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kLightPrintTwins = {{
+// The engine's reading of a character whose thin strokes a light threshold
+// parted or took, and the character: the join where the foot of る's loop
+// meets its stroke goes, and the open loop reads as ろ; the stroke of a
+// serif し breaks where it thins, and the pieces beside its head read as
+// the ticks of じ. The hairline bars of serif kanji go first: 全 keeps its
+// roof and stem (个), 用 its three downstrokes (川), 目 one of its inner
+// bars (日). One way only: no threshold closes ろ's foot, draws じ's ticks
+// or a kanji's bars.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 5> kLightPrintTwins = {{
     {0x82EB, 0x82E9},  // ろ る
     {0x82B6, 0x82B5},  // じ し
+    {0x98A2, 0x9153},  // 个 全
+    {0x90EC, 0x9770},  // 川 用
+    {0x93FA, 0x96DA},  // 日 目
 }};
 
 }  // namespace

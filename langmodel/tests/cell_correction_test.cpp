@@ -629,10 +629,11 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
 
 TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
   // A light threshold parts the foot of る's loop from its stroke: the box
-  // reads ろ and lists う, not る; a broken し reads じ and lists ぢ. On
-  // light print the words bring る and し back; a ろ or じ the words hold
-  // stays, and so does every reading of a page that is not light print.
-  useModel({}, {"必要がある", "見るところ", "変更したい", "同じです"});
+  // reads ろ and lists う, not る; a broken し reads じ and lists ぢ, and
+  // 用 without its bars reads 川. On light print the words bring る, し and
+  // 用 back; a ろ or じ the words hold stays, and so does every reading of a
+  // page that is not light print.
+  useModel({}, {"必要がある", "見るところ", "変更したい", "同じです", "使用する"});
   struct Case {
     const char* engine;
     std::size_t at;
@@ -644,6 +645,7 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
       {"必要があろ", 4, "ろう", true, "必要がある"}, {"見るところ", 4, "ろう", true, "見るところ"},
       {"必要があろ", 4, "ろう", false, "必要があろ"}, {"変更じたい", 2, "じぢ", true, "変更したい"},
       {"同じです", 1, "じぢ", true, "同じです"},      {"変更じたい", 2, "じぢ", false, "変更じたい"},
+      {"使川する", 1, "川州", true, "使用する"},
   };
   for (const Case& c : cases) {
     clearText();

@@ -56,7 +56,7 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
 }
 
 TEST(LookAlikes, LightPrintTwinLeadsFromTheBrokenReadingOnly) {
-  const auto broken = codesOf("ろじ"), hidden = codesOf("るし");
+  const auto broken = codesOf("ろじ个川日"), hidden = codesOf("るし全用目");
   for (std::size_t i = 0; i < broken.size(); ++i) {
     EXPECT_EQ(lightPrintTwin(broken[i]), hidden[i]) << i;
     EXPECT_EQ(lightPrintTwin(hidden[i]), 0) << i;
