@@ -82,11 +82,8 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kPairedRowsKana
 // bars (日). One way only: no threshold closes ろ's foot, draws じ's ticks
 // or a kanji's bars.
 constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 5> kLightPrintTwins = {{
-    {0x82EB, 0x82E9},  // ろ る
-    {0x82B6, 0x82B5},  // じ し
-    {0x98A2, 0x9153},  // 个 全
-    {0x90EC, 0x9770},  // 川 用
-    {0x93FA, 0x96DA},  // 日 目
+    {0x82EB, 0x82E9}, {0x82B6, 0x82B5},                    // ろ る, じ し
+    {0x98A2, 0x9153}, {0x90EC, 0x9770}, {0x93FA, 0x96DA},  // 个 全, 川 用, 日 目
 }};
 
 }  // namespace

@@ -57,10 +57,9 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
 
 TEST(LookAlikes, LightPrintTwinLeadsFromTheBrokenReadingOnly) {
   const auto broken = codesOf("ろじ个川日"), hidden = codesOf("るし全用目");
-  for (std::size_t i = 0; i < broken.size(); ++i) {
-    EXPECT_EQ(lightPrintTwin(broken[i]), hidden[i]) << i;
-    EXPECT_EQ(lightPrintTwin(hidden[i]), 0) << i;
-  }
+  ASSERT_EQ(broken.size(), hidden.size());
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    EXPECT_TRUE(lightPrintTwin(broken[i]) == hidden[i] && lightPrintTwin(hidden[i]) == 0) << i;
   for (std::uint16_t c : codesOf("ロうわシジ")) EXPECT_EQ(lightPrintTwin(c), 0) << std::hex << c;
 }
 
