@@ -591,6 +591,14 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
     offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
+// On a page of light print, the kana the engine's reading of `cell` may
+// hide (lightPrintTwin) stands kBlurTwinMarginDecades of the model below
+// it, as a character blur hides does.
+void offerLightPrintTwin(Position& p, const RunCell& cell, const NgramSettings& s) {
+  if (const std::uint16_t kana = lightPrintTwin(cell.code); kana != 0 && !p.empty())
+    offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
+}
+
 }  // namespace
 
 float kanaSizeScore(std::uint16_t code, float ratio) {
@@ -609,7 +617,7 @@ float markSizeScore(std::uint16_t code, float ratio) {
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
                                const MarkReader& marks, const BlobReader& blobs, const DotsReader& dots,
-                               bool pairedRows) {
+                               PagePrint print) {
   CorrectionFigures figures;
   const NgramSettings& s = models.ngram.settings();
   DecodeOptions options;
@@ -626,14 +634,16 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.end = runEnd(cells, run);
     reading.positions.reserve(run.size());
     const bool keepsMark = loneMarkOfTableCell(cells, run);
-    const bool endsAtSpace = pairedRows && runEndsAtSpace(cells, run);
+    const bool endsAtSpace = print.pairedRows && runEndsAtSpace(cells, run);
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
       if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
       else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
-      if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
+      if (wasRead && print.pairedRows)
+        offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
+      if (wasRead && print.light) offerLightPrintTwin(reading.positions.back(), run[i], s);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

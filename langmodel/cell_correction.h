@@ -63,6 +63,12 @@ using MarkReader = std::function<CornerMark(const CellRect& rect)>;
 // Whether the box `rect` holds two dots side by side (colon_dots.h).
 using DotsReader = std::function<bool(const CellRect& rect)>;
 
+// What the page's print lost, which the engine's readings may hide.
+struct PagePrint {
+  bool pairedRows = false;  // received with its rows in pairs (a standard-mode fax)
+  bool light = false;       // light print: a low threshold broke its thin strokes
+};
+
 // Rectangles of index 1..rectCount - 1 are read (index 0 is the block's
 // placeholder); cells naming another index stay as they are.
 // accuracyPriority widens the candidate list and the search. `marks`, when
@@ -70,14 +76,14 @@ using DotsReader = std::function<bool(const CellRect& rect)>;
 // when given, lets a blob box (blob_offers.h) take a kanji the lexicon's
 // words around it allow, though the box's own candidates miss it. `dots`,
 // when given, lets a vertical （ whose box holds two dots side by side read
-// ： where the words take it. `pairedRows` says the page came with its rows
-// in pairs (a standard-mode fax): an engine's 、 then brings 。 along as
-// the mark it may hide (look_alikes.h), which the words must speak for
-// clearly.
+// ： where the words take it. On a page of paired rows (`print`) an
+// engine's 、 brings 。 along as the mark it may hide (look_alikes.h), and
+// on light print an engine's ろ brings る and its じ brings し, which the
+// words must speak for clearly.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
                                const MarkReader& marks = {}, const BlobReader& blobs = {},
-                               const DotsReader& dots = {}, bool pairedRows = false);
+                               const DotsReader& dots = {}, PagePrint print = {});
 
 // The size score of `code` in a box whose longer side is `ratio` times the
 // run's standard size: 0 for codes that size does not decide; below 0 for

@@ -73,6 +73,19 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kPairedRowsKana
     {0x82D9, 0x82CD},  // ほ は
 }};
 
+// The engine's reading of a character whose thin strokes a light threshold
+// parted or took, and the character: the join where the foot of る's loop
+// meets its stroke goes, and the open loop reads as ろ; the stroke of a
+// serif し breaks where it thins, and the pieces beside its head read as
+// the ticks of じ. The hairline bars of serif kanji go first: 全 keeps its
+// roof and stem (个), 用 its three downstrokes (川), 目 one of its inner
+// bars (日). One way only: no threshold closes ろ's foot, draws じ's ticks
+// or a kanji's bars.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 5> kLightPrintTwins = {{
+    {0x82EB, 0x82E9}, {0x82B6, 0x82B5},                    // ろ る, じ し
+    {0x98A2, 0x9153}, {0x90EC, 0x9770}, {0x93FA, 0x96DA},  // 个 全, 川 用, 日 目
+}};
+
 }  // namespace
 
 std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous) {
@@ -116,6 +129,12 @@ std::uint16_t pairedRowsSerifTwin(std::uint16_t code) {
 std::uint16_t pairedRowsTwin(std::uint16_t code) {
   constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142, kPeriod = 0x8144;
   return code == kIdeoComma || code == kPeriod ? kIdeoStop : 0;
+}
+
+std::uint16_t lightPrintTwin(std::uint16_t code) {
+  for (const auto& [read, hidden] : kLightPrintTwins)
+    if (code == read) return hidden;
+  return 0;
 }
 
 bool commaStroke(std::uint16_t candidate) {

@@ -12,6 +12,9 @@
 //     class then lies beyond its list: the words decide.
 //   - commaStroke: the strokes heavy print makes of 、 (ヽ 丶 ｀), which
 //     the corrector does not offer for another reading.
+//   - lightPrintTwin: the character whose strokes a light threshold parted
+//     or took the recogniser reads as another (る as ろ, し as じ, 全 as
+//     个): the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -59,4 +62,14 @@ std::uint16_t pairedRowsKanaTwin(std::uint16_t code);
 // stroke ending in a wedge, and the fax keeps only the wedge, which reads
 // as 、. One way only.
 std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
+
+// The character a page of light print hides behind the engine's reading
+// `code` (CP932), or 0: a low threshold parts the thin join where the foot
+// of る's loop meets its stroke, and the open loop left reads as ろ; the
+// broken stroke of a serif し leaves pieces beside its head that read as
+// the ticks of じ; serif kanji lose their hairline bars (全 reads 个, 用
+// 川, 目 日). The hidden character's own class then lies beyond the box's
+// list (or the box's corner, showing the pieces, rules it out). One way
+// only.
+std::uint16_t lightPrintTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

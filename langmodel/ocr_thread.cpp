@@ -116,7 +116,8 @@ int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRec
   };
   return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
                                         {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,
-                                        accuracyPriority == 1, marks, blobs, dots, getRecogDoubledRows() != 0)
+                                        accuracyPriority == 1, marks, blobs, dots,
+                                        {getRecogDoubledRows() != 0, getRecogLightPrint() != 0})
       .cellsChanged;
 }
 

@@ -88,6 +88,10 @@ QUVEL_C_EXPORT std::int16_t setRecogDoubledRows(std::uint16_t on);
 // corrects.
 QUVEL_C_EXPORT std::uint16_t getRecogDoubledRows(void);
 
+// Whether the page being read is light print (setRecogLightPrint): 1 or 0.
+// The text corrector asks it of the page it corrects.
+QUVEL_C_EXPORT std::uint16_t getRecogLightPrint(void);
+
 // ---------------------------------------------------------------------------
 // The dictionary set
 

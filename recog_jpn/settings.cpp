@@ -66,3 +66,5 @@ std::int16_t setRecogDoubledRows(std::uint16_t on) {
 }
 
 std::uint16_t getRecogDoubledRows(void) { return recogSettings().doubledRows; }
+
+std::uint16_t getRecogLightPrint(void) { return recogSettings().lightPrint; }

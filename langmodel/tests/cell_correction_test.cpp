@@ -93,7 +93,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_, pairedRows_);
+    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_, {pairedRows_, lightPrint_});
   }
   // Corrects a page of `lines` fields, each reading `line`, whose boxes
   // read only the engine's codes.
@@ -144,6 +144,7 @@ class CellCorrectionTest : public ::testing::Test {
   BlobReader blobs_;
   DotsReader dots_;
   bool pairedRows_ = false;
+  bool lightPrint_ = false;
 };
 
 // The model's text starts its lines with つと and has っと only inside words.
@@ -623,6 +624,36 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
     pairedRows_ = c.pairedRows;
     correct();
     EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
+  // A light threshold parts the foot of る's loop from its stroke: the box
+  // reads ろ and lists う, not る; a broken し reads じ and lists ぢ, and
+  // 用 without its bars reads 川. On light print the words bring る, し and
+  // 用 back; a ろ or じ the words hold stays, and so does every reading of a
+  // page that is not light print.
+  useModel({}, {"必要がある", "見るところ", "変更したい", "同じです", "使用する"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* offers;
+    bool light;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"必要があろ", 4, "ろう", true, "必要がある"}, {"見るところ", 4, "ろう", true, "見るところ"},
+      {"必要があろ", 4, "ろう", false, "必要があろ"}, {"変更じたい", 2, "じぢ", true, "変更したい"},
+      {"同じです", 1, "じぢ", true, "同じです"},      {"変更じたい", 2, "じぢ", false, "変更じたい"},
+      {"使川する", 1, "川州", true, "使用する"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(c.at + 1, c.offers, 700);
+    lightPrint_ = c.light;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.light;
   }
 }
 

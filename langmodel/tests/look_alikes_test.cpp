@@ -55,6 +55,14 @@ TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
   EXPECT_EQ(blurTwin(codesOf("わ")[0], kanji), codesOf("れ")[0]);
 }
 
+TEST(LookAlikes, LightPrintTwinLeadsFromTheBrokenReadingOnly) {
+  const auto broken = codesOf("ろじ个川日"), hidden = codesOf("るし全用目");
+  ASSERT_EQ(broken.size(), hidden.size());
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    EXPECT_TRUE(lightPrintTwin(broken[i]) == hidden[i] && lightPrintTwin(hidden[i]) == 0) << i;
+  for (std::uint16_t c : codesOf("ロうわシジ")) EXPECT_EQ(lightPrintTwin(c), 0) << std::hex << c;
+}
+
 TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
   const auto read = codesOf("二匚┌儿よオほ");
   const auto hidden = codesOf("こににルますは");

@@ -10,7 +10,7 @@ TEST(KestrunExports, ResolveByName) {
   for (const char* name :
        {"openRecogDic", "RecogDataInitialize", "attachRecogDic", "closeRecogDic", "attachRecogLearnDic",
         "detachRecogLearnDic", "SetRcgEngin", "GetRcgEngin", "isRcgEnginAvailable", "setMixedGrade", "setRecogCharZoom",
-        "SetHalfCharMode", "setRecogLightPrint", "setRecogDoubledRows", "getRecogDoubledRows", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress", "recognizeChar",
+        "SetHalfCharMode", "setRecogLightPrint", "setRecogDoubledRows", "getRecogDoubledRows", "getRecogLightPrint", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress", "recognizeChar",
         "recognizeCharOnce", "recognizeAlternatives", "registCharToRecogLearnDic", "registCharToRecogLearnDicModify", "SetOnlyLearnDic",
         "GetLearnAttr", "Rcg_RgstUPT", "Rcg_RemoveUPT", "Rcg_ModifyUPT", "Rcg_ChangeUPT", "Rcg_ExportUPT",
         "Rcg_Onechar", "Rcg_Char_Dist", "Rcg_Code_Dist", "Rcg_Onechar_Conf", "selectRecogPass", "SetPostProcMode",

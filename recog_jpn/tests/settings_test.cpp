@@ -34,8 +34,10 @@ TEST(RecogSettings, SettersStoreValuesCapTheZoomAndRefuseUnknownHalfCharModes) {
 
   EXPECT_EQ(setRecogLightPrint(5), 1);
   EXPECT_EQ(recogSettings().lightPrint, 1);
+  EXPECT_EQ(getRecogLightPrint(), 1);
   EXPECT_EQ(setRecogLightPrint(0), 1);
   EXPECT_EQ(recogSettings().lightPrint, 0);
+  EXPECT_EQ(getRecogLightPrint(), 0);
 
   EXPECT_EQ(setRecogDoubledRows(3), 1);
   EXPECT_EQ(getRecogDoubledRows(), 1);
