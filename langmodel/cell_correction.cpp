@@ -421,6 +421,12 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // Vertical lines set their words turned, and there the engine does not
     // tell the case: the words do.
     if (!vertical && latinCaseRefuses(c.code, at > 0 ? run[at - 1].code : 0, r.code)) continue;
+    // Nor the capital of the small letter ending a two-letter word after
+    // its capital ("To" read TO).
+    if (!vertical && at > 0 &&
+        latinTwoLetterCaseRefuses(c.code, at > 1 ? run[at - 2].code : 0, run[at - 1].code,
+                                  at + 1 < run.size() ? run[at + 1].code : 0, r.code))
+      continue;
     // Nor a corner bracket where the box of a Latin letter or digit stands
     // apart from the bracket's place on the line (bracket_places.h).
     if (line && bracketPlaceRefuses(c.code, r.code, *c.rect, *line)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace quvel::langmodel {
 
@@ -54,6 +55,16 @@ bool latinCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint1
   const char letter = letterOf(engineCode);
   return letter != 0 && letterOf(candidate) == letter && isCapitalLetter(engineCode) &&
          !isCapitalLetter(candidate) && (before == 0 || isJapaneseText(before));
+}
+
+bool latinTwoLetterCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t first,
+                               std::uint16_t after, std::uint16_t candidate) {
+  const char letter = letterOf(engineCode);
+  if (letter == 0 || letterOf(candidate) != letter || isCapitalLetter(engineCode) || !isCapitalLetter(candidate))
+    return false;
+  constexpr std::string_view kSizeOnly = "COSUVWXZ";  // the letters whose forms differ only in size
+  return kSizeOnly.find(letter) != std::string_view::npos && letterOf(first) != 0 && isCapitalLetter(first) && !isLatinOrDigitCode(before) &&
+         !isLatinOrDigitCode(after);
 }
 
 bool isLatinOrDigitCode(std::uint16_t code) {

@@ -5,7 +5,9 @@
 //     reading of a period or ideographic comma beside a Latin letter or
 //     digit.
 //   - latinCaseRefuses: whether a candidate may not replace the engine's
-//     capital Latin letter after Japanese text by the small one.
+//     capital Latin letter after Japanese text by the small one;
+//   - latinTwoLetterCaseRefuses: nor the engine's small letter of a
+//     two-letter word after its capital by the capital.
 //
 // A period the engine read right before a Latin letter or digit opens a
 // file name's extension (．ｄｅｂ, ．ｚ); after Japanese text the model
@@ -36,6 +38,16 @@ bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint1
 // a changelog entry, "linux" for "Linux". Elsewhere (after a sign, a digit
 // or a letter: ".Zip", "/USr", "Vcs") the model's words weigh the case.
 bool latinCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t candidate);
+
+// Whether `candidate` may not replace the engine's small c o s u v w x z
+// `engineCode` that ends a word of two letters after a capital, the word
+// standing between Japanese text or signs (`first` the capital, `before`
+// the cell before it and `after` the cell after the small letter, 0 past
+// a run's end): the model reads the capital's word in capitals ("TO" for
+// the "To" of a mail header), where the engine's letter, as tall as the
+// line's small letters, shows its case.
+bool latinTwoLetterCaseRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t first,
+                               std::uint16_t after, std::uint16_t candidate);
 
 // A Latin letter or digit in its full-width form (the corrector's cells)
 // or as ASCII.

@@ -10,6 +10,7 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"
+#include "recog_jpn/bracketed_numbers.h"
 #include "recog_jpn/latin_bars.h"
 #include "recog_jpn/latin_case.h"
 #include "recog_jpn/latin_ink.h"
@@ -776,8 +777,8 @@ bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
 
 // After the runs are read: the strokes of l and I read as bar signs, the
 // case of the Latin letters the classifiers see alike in both cases, the
-// underscores the boxes lost, from the line's ink, and the e of heavy
-// print read as a blob.
+// underscores the boxes lost and the square brackets around numbers, from
+// the line's ink, and the e of heavy print read as a blob.
 void settleLatinWordsH(TextLine* line) {
   const BitPicture page = BitPicture::fullRows(lineDriverPageImage());
   Recg* head = line->chosen;
@@ -786,6 +787,7 @@ void settleLatinWordsH(TextLine* line) {
   (void)decideLatinCaseH(page, line, head, heights);
   const int unit = heights.xHeight > 0 ? heights.xHeight : heights.capitalHeight * 7 / 10;
   (void)restoreUnderscoresH(page, line, head, unit);
+  (void)readBracketedNumbersH(page, line, head);
   (void)readClosedLetters(lineDriverPageImage(), line, head);
 }
 

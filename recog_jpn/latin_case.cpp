@@ -68,22 +68,40 @@ LetterCase caseOfBox(const BitPicture& page, const TextLine* line, const Recg* h
 
 bool latinLetterAt(const Recg* b, const Recg* head) { return b != head && isLatinCode(b->codes[0]); }
 
+// Whether `b` stands closer to `p` (before it) than a word space, taken as
+// a quarter of the small-letter height (a fifth of the capital height
+// where the line shows no small letter), two pixels at least.
+bool sameWord(const Recg* p, const Recg* b, const LatinHeights& h) {
+  const int space = std::max(kLeastWordSpace, h.xHeight > 0 ? h.xHeight / 4 : h.capitalHeight / 5);
+  return b->x1 - p->x2 - 1 < space;
+}
+
 // A capital c o s u v w x z, or P or Y, whose case the line's heights left
 // unclear, right after a small Latin letter: words hardly ever set a
 // capital there, and these are the letters the classifiers read in the
 // wrong case (the s of "inStall", the u of "bUild", the p of "helPer"),
 // mostly where the English reader's boxes overlap and their ink cannot be
-// measured apart. The small letter must stand in the same word: closer
-// than a word space, taken as a quarter of the small-letter height (a fifth of the capital
-// height where the line shows no small letter), two pixels at least.
+// measured apart. The small letter must stand in the same word (sameWord).
 bool unclearCapitalAfterSmall(const Recg* head, const Recg* b, const LatinHeights& h) {
   const std::uint16_t code = b->codes[0];
   if (!isCapitalCode(code) || !(isSizeOnlyCaseLetter(code) || codeOneOf(code, {capital('P'), capital('Y')})))
     return false;
   const Recg* p = b->prev;
-  if (p == head || !isSmallLetterCode(p->codes[0])) return false;
-  const int space = std::max(kLeastWordSpace, h.xHeight > 0 ? h.xHeight / 4 : h.capitalHeight / 5);
-  return b->x1 - p->x2 - 1 < space;
+  return p != head && isSmallLetterCode(p->codes[0]) && sameWord(p, b, h);
+}
+
+// A capital c o s u v w x z whose case the line's heights left unclear,
+// between a capital that starts its word and a small letter of the word:
+// the second letter of a capitalised word ("POlicy", "COnflicts" for
+// Policy, Conflicts), where words hardly ever set two capitals before
+// small letters.
+bool unclearCapitalAfterInitial(const Recg* head, const Recg* b, const LatinHeights& h) {
+  if (!isCapitalCode(b->codes[0]) || !isSizeOnlyCaseLetter(b->codes[0])) return false;
+  const Recg* p = b->prev;
+  const Recg* n = b->next;
+  if (p == head || n == head || !isCapitalCode(p->codes[0]) || !isSmallLetterCode(n->codes[0])) return false;
+  if (p->prev != head && isLatinOrDigit(p->prev->codes[0]) && sameWord(p->prev, p, h)) return false;
+  return sameWord(p, b, h) && sameWord(b, n, h);
 }
 
 // A 9 beside a Latin letter whose ink descends below the letters' base
@@ -129,7 +147,9 @@ int decideLatinCaseH(const BitPicture& page, const TextLine* line, Recg* head, c
       continue;
     }
     LetterCase c = caseOfBox(page, line, head, b, heights);
-    if (c == LetterCase::Unclear && unclearCapitalAfterSmall(head, b, heights)) c = LetterCase::Small;
+    if (c == LetterCase::Unclear &&
+        (unclearCapitalAfterSmall(head, b, heights) || unclearCapitalAfterInitial(head, b, heights)))
+      c = LetterCase::Small;
     if (c == LetterCase::Unclear || (c == LetterCase::Small) == isSmallLetterCode(code)) continue;
     if (setcode2cand(b, otherCase(code)) == 0) ++changed;
   }

@@ -23,7 +23,9 @@ LetterCase caseByHeight(int inkHeight, const LatinHeights& h);
 
 // Sets the case of each such letter of the chosen list `head` of a
 // horizontal line where caseByHeight is clear against the line's heights
-// `h` (latinHeights), and reads as g a 9 beside a Latin letter whose ink
+// `h` (latinHeights); where it is unclear, a capital right after a small
+// letter of its word, or between its word's initial capital and a small
+// letter, reads small. Reads as g a 9 beside a Latin letter whose ink
 // descends below their base line. Returns the count of boxes changed.
 int decideLatinCaseH(const BitPicture& page, const TextLine* line, Recg* head, const LatinHeights& h);
 

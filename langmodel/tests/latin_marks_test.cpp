@@ -1,5 +1,5 @@
 // Marks beside Latin words: which candidates may not replace the engine's
-// period or ideographic comma.
+// period or ideographic comma, or the case of its Latin letters.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,35 @@ TEST(LatinMarks, KeepsACapitalThatStartsAWordAfterJapaneseText) {
   EXPECT_TRUE(latinCaseRefuses('C', 0, codesOf("ｃ")[0]));
   EXPECT_TRUE(latinCaseRefuses(codesOf("Ｃ")[0], codesOf("を")[0], 'c'));
   EXPECT_FALSE(latinCaseRefuses('S', '/', 's'));
+}
+
+TEST(LatinMarks, KeepsTheSmallLetterOfATwoLetterWordAfterItsCapital) {
+  struct Case {
+    const char* text;  // before, the capital, the engine's letter, after
+    const char* candidate;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"のＴｏヘ", "Ｏ", true},   // the "To" of a mail header
+      {"、Ｎｏ。", "Ｏ", true},
+      {"（Ｘｚ）", "Ｚ", true},
+      {"のＴｏヘ", "ｏ", false},  // only the capital is refused
+      {"のＴｏヘ", "０", false},
+      {"のＴａヘ", "Ａ", false},  // a letter whose forms differ in shape
+      {"のｔｏヘ", "Ｏ", false},  // after a small letter
+      {"ＩＴｏヘ", "Ｏ", false},  // a longer word
+      {"のＴｏＰ", "Ｏ", false},
+      {"１Ｔｏ。", "Ｏ", false},
+  };
+  for (const Case& c : cases) {
+    const auto t = codesOf(c.text);
+    ASSERT_EQ(t.size(), 4u) << c.text;
+    EXPECT_EQ(latinTwoLetterCaseRefuses(t[2], t[0], t[1], t[3], codesOf(c.candidate)[0]), c.refused)
+        << c.text << " " << c.candidate;
+  }
+  // At a run's ends, and ASCII letters against full-width ones.
+  EXPECT_TRUE(latinTwoLetterCaseRefuses('o', 0, 'T', 0, codesOf("Ｏ")[0]));
+  EXPECT_TRUE(latinTwoLetterCaseRefuses(codesOf("ｓ")[0], 0, codesOf("Ｏ")[0], 0, 'S'));
 }
 
 }  // namespace

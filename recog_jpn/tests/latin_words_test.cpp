@@ -114,6 +114,17 @@ TEST_F(LatinWordsTest, AnUnclearCapitalRightAfterASmallLetterOfItsWordIsSmall) {
   EXPECT_EQ(reading(), sjis(U"ｉｎｓｔａｌｌｈｅｌｐｅｒｄｅｂＳｅＴＯ"));
 }
 
+TEST_F(LatinWordsTest, AnUnclearCapitalAfterItsWordsInitialCapitalBeforeSmallLettersIsSmall) {
+  // "Policy" read POlicy at heights that tell nothing; the O after a
+  // capital inside a word ("debCOn") stays, and so does one before
+  // another capital ("TODO").
+  word(U"ＰＯｌｉｃｙ", "CmCxxp");
+  word(U"ｄｅｂＣＯｎ", "CxCCmx", 260);
+  word(U"ＴＯＤＯ", "CmCm", 420);
+  EXPECT_EQ(settleCase(), 1);
+  EXPECT_EQ(reading(), sjis(U"ＰｏｌｉｃｙｄｅｂＣＯｎＴＯＤＯ"));
+}
+
 TEST_F(LatinWordsTest, CaseStaysWithoutReferenceLetters) {
   word(U"ＯＳｘ", "xCx");
   EXPECT_EQ(settleCase(), 0);
