@@ -16,6 +16,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/pending_file.h"
 #include "platform/profile/page_processing.h"
+#include "tools/readpage/broken_hairlines.h"
 #include "tools/readpage/fax_data.h"
 #include "tools/readpage/light_print.h"
 #include "tools/readpage/odd_characters.h"
@@ -515,7 +516,10 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   // Specks of speckled paper that fall inside a character's box are read
   // as part of it: those apart from all other ink are cleared first, then
   // specks too small for print beside it and (but in swollen print)
-  // pinholes inside its strokes. Its print is measured once they are gone.
+  // pinholes inside its strokes; then, in thin print (hasHairlines) but
+  // not swollen print, whose narrow gaps are its counters, the hairlines
+  // the noise cut are closed again. Its print is measured once they are
+  // mended.
   // Paper speckled so thickly that the layout drops all its small specks
   // itself is left as it is (crowdedWithSpecks).
   const bool speckled =
@@ -524,6 +528,9 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
     (void)clearIsolatedSpecks(picture.record());
     const Blots blots = look == SetLook::Heavy ? Blots::Specks : Blots::SpecksAndPinholes;
     (void)clearSmallBlots(picture.record(), blotSizesAt(picture.record().xResolution), blots);
+    if (look != SetLook::Heavy && hasHairlines(strokes, picture.record().xResolution)) {
+      (void)mendBrokenHairlines(picture.record(), hairlineSizesAt(picture.record().xResolution));
+    }
   }
   LightGrowth grown;
   if (look == SetLook::Plain) {

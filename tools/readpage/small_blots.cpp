@@ -166,16 +166,21 @@ class BlotFinder {
   }
 
   // Whether ink lies within sizes_.gap pixels on both sides of group_ along
-  // its rows or down its columns. The ring of pixels round the group is
-  // white (the group would be larger otherwise), so the look starts a
-  // pixel further out.
+  // its rows, down its columns or along either diagonal (a piece of a
+  // slanting hairline or a thin curve cut at both ends). The ring of
+  // pixels round the group is white (the group would be larger otherwise),
+  // so the look starts a pixel further out.
   bool bridgesGap() const {
     if (sizes_.gap <= 0) return false;
     const auto [x0, y0, x1, y1] = groupBox();
     const int g = sizes_.gap;
     const bool along = inkIn(x0 - g - 1, y0 - 1, x0 - 2, y1 + 1) && inkIn(x1 + 2, y0 - 1, x1 + g + 1, y1 + 1);
     const bool down = inkIn(x0 - 1, y0 - g - 1, x1 + 1, y0 - 2) && inkIn(x0 - 1, y1 + 2, x1 + 1, y1 + g + 1);
-    return along || down;
+    const bool falling =
+        inkIn(x0 - g - 1, y0 - g - 1, x0 - 2, y0 - 2) && inkIn(x1 + 2, y1 + 2, x1 + g + 1, y1 + g + 1);
+    const bool rising =
+        inkIn(x1 + 2, y0 - g - 1, x1 + g + 1, y0 - 2) && inkIn(x0 - g - 1, y1 + 2, x0 - 2, y1 + g + 1);
+    return along || down || falling || rising;
   }
 
   CPICT_INFO& p_;

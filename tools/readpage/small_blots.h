@@ -15,9 +15,12 @@ namespace quvel::readpage {
 // covers some thirty. Above five, pieces of thin print broken by the noise
 // go too and thin print reads worse on training-face pages.
 inline constexpr int kBlotPixels300 = 5;
-// Gap (pixels, at 300 dpi) to ink on both sides of a speck, along a row or
-// down a column, within which the speck is kept: a piece of a stroke that
-// the noise cut on either side of it rather than a speck beside one.
+// Gap (pixels, at 300 dpi) to ink on both sides of a speck, along a row,
+// down a column or along a diagonal, within which the speck is kept: a
+// piece of a stroke that the noise cut on either side of it rather than a
+// speck beside one. Without the diagonals, the pieces of slanting
+// hairlines and thin curves of light print (a full stop's ring among them)
+// went, and their characters read broken.
 inline constexpr int kBlotBridgedGap300 = 3;
 // Groups of a row's whole byte (eight pixels) are never blots.
 inline constexpr int kMaxBlotPixels = 7;
@@ -39,7 +42,7 @@ enum class Blots { Specks, SpecksAndPinholes };
 
 // Clears every group of black pixels (joined across sides and corners) of
 // at most `sizes.pixels` pixels unless ink lies within `sizes.gap` pixels
-// of it on both sides along a row or down a column; with
+// of it on both sides along a row, down a column or along a diagonal; with
 // Blots::SpecksAndPinholes, then fills every group of white pixels (joined
 // across sides) of at most `sizes.pixels` pixels that does not reach the
 // page's edge. Each group is judged on the picture as it was before any

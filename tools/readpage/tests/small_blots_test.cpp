@@ -41,6 +41,11 @@ TEST(SmallBlots, ClearsSpecksTooSmallForPrintUnlessTheyBridgeAGap) {
        {{60, 30, 1, 3}, {60, 24, 1, 3}, {60, 36, 1, 8}},
        false},
       {"a piece with ink too far off its other side", {{32, 40, 4, 1}, {41, 40, 10, 1}}, true},
+      {"a piece of a falling hairline cut above and below", {{60, 30, 2, 2}, {57, 27, 1, 1}, {64, 34, 4, 4}},
+       false},
+      {"a piece of a rising hairline cut above and below", {{60, 30, 2, 2}, {64, 27, 1, 1}, {55, 34, 2, 4}},
+       false},
+      {"a speck with ink off one corner only", {{60, 30, 2, 2}, {57, 27, 1, 1}}, true},
   };
   for (const SpeckCase& c : cases) {
     SCOPED_TRACE(c.what);
