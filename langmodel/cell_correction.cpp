@@ -74,6 +74,9 @@ constexpr float kTwinMarginDecades = 0.25f;
 // engine's reading is a real character too (かわり, 終わる), so the words
 // must speak more clearly for the hidden one.
 constexpr float kBlurTwinMarginDecades = 1.0f;
+// The shortest word, and the fewest of its characters before the box, by
+// which a page of paired rows offers a box the character it lost.
+constexpr std::size_t kLostWordLength = 5, kLostBefore = 3;
 constexpr float kLn10 = 2.3025851f;
 // A marker's direction code with this bit set marks vertical text.
 constexpr std::uint8_t kVerticalBit = 0x80;
@@ -591,6 +594,30 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
     offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
+// On a page of paired rows, the characters the lexicon's words would put
+// at a box whose neighbours offer the rest of such a word (wordCompletions
+// over the positions' candidates, a word of at least kLostWordLength
+// characters, kLostBefore of them before the box) stand
+// kBlurTwinMarginDecades of the model below the engine's reading: the fax
+// can leave a kana too little ink to read (ジ of パッケージ as ン or a
+// sign), and the word around it tells it, its other kana's marks lost or
+// not.
+void offerLostCharacters(RunReading& reading, const WordLexicon& lexicon, const NgramSettings& s) {
+  std::vector<std::vector<std::uint16_t>> choices(reading.positions.size());
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    for (const Candidate& k : reading.positions[i]) choices[i].push_back(k.code);
+    // The marked forms the box may have lost its mark from (the words
+    // offer them later, readLostVoicingMarks).
+    for (const std::uint16_t form : lostMarkForms(reading.engineCodes[i]))
+      if (form != 0) choices[i].push_back(form);
+  }
+  const std::vector<std::vector<std::uint16_t>> fits = wordCompletions(lexicon, choices, kLostBefore, kLostWordLength);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (reading.engineCodes[i] == 0) continue;
+    for (const std::uint16_t code : fits[i]) offerBelowEngine(reading.positions[i], code, kBlurTwinMarginDecades, s);
+  }
+}
+
 }  // namespace
 
 float kanaSizeScore(std::uint16_t code, float ratio) {
@@ -645,6 +672,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
     if (reading.start == RunStart::Open) keepOpeningLongVowel(reading.positions, run);
+    if (pairedRows) offerLostCharacters(reading, models.lexicon, s);
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start, reading.end);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);

@@ -626,6 +626,34 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaAPairedRowsPageLostStrokesOf) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheWordFindTheKanaAPairedRowsPageLeftTooLittleInkOf) {
+  // A fax leaves ジ of パッケージ a few dots the box reads as ン, listing
+  // nothing like ジ. On a page of paired rows the word around it brings ジ
+  // back, found also where its first kana lost its ring (ハ: one such
+  // place on a page is too few for the ring to come back, as before); a
+  // word the text holds as read stays, and so does every reading of a
+  // page whose rows did not come in pairs.
+  useModel({}, {"パッケージを作る", "パターンを作る"}, {"パッケージ", "パターン"});
+  const struct {
+    const char* engine;
+    bool pairedRows;
+    const char* expected;
+  } cases[] = {
+      {"パッケーンを作る", true, "パッケージを作る"}, {"ハッケーンを作る", true, "ハッケージを作る"},
+      {"パッケーンを作る", false, "パッケーンを作る"}, {"パターンを作る", true, "パターンを作る"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addText(c.engine);
+    // Each box reads only the engine's code (three bytes of UTF-8 each).
+    for (std::size_t rect = 1; rect < rects_.size(); ++rect)
+      offer(rect, std::string(c.engine).substr((rect - 1) * 3, 3), 700);
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
 TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAPairedRowsPageLeftOnlyTheSerifOf) {
   // A fax keeps only the wedge at the end of a serif face's 一, which reads
   // 、 and lists nothing else. In vertical text on a page of paired rows the
