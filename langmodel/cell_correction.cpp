@@ -332,7 +332,8 @@ bool keptAsPlaced(const std::vector<RunCell>& run, std::size_t at) {
 // some mark would.
 class MarkCheck {
  public:
-  MarkCheck(const MarkReader& marks, const RunCell& cell) : marks_(marks), cell_(cell) {}
+  MarkCheck(const MarkReader& marks, const RunCell& cell, bool pairedRows)
+      : marks_(marks), cell_(cell), pairedRows_(pairedRows) {}
   bool refuses(std::uint16_t candidate) {
     const auto anyMark = [&] {
       for (const CornerMark m : {CornerMark::None, CornerMark::Ring, CornerMark::Ticks, CornerMark::BrokenRing})
@@ -340,6 +341,11 @@ class MarkCheck {
       return false;
     };
     if (!marks_ || !anyMark()) return false;
+    // On a page of paired rows the fax breaks the bar of す and ス into
+    // pieces, and the one at its end stands in ゛'s place (生成する read
+    // 生成ずる): two strokes there do not rule the plain kana out, the
+    // words choose.
+    if (pairedRows_ && barEndsInCorner(candidate) && mark() == CornerMark::Ticks) return false;
     return voicingMarkRefuses(cell_.code, candidate, mark());
   }
   // The ring's form the box asks for beside the engine's reading
@@ -356,15 +362,21 @@ class MarkCheck {
     return mark_;
   }
 
+  static bool barEndsInCorner(std::uint16_t code) {
+    constexpr std::uint16_t kHiraganaSu = 0x82B7, kKatakanaSu = 0x8358;  // す ス
+    return code == kHiraganaSu || code == kKatakanaSu;
+  }
+
   const MarkReader& marks_;
   const RunCell& cell_;
+  bool pairedRows_ = false;
   CornerMark mark_ = CornerMark::Other;
   bool looked_ = false;
 };
 
 Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
                     const MarkReader& marks, const RunSize& size, const NgramSettings& s, bool wide,
-                    std::vector<ReadCandidate>& scratch, bool& wasRead) {
+                    bool pairedRows, std::vector<ReadCandidate>& scratch, bool& wasRead) {
   const RunCell& c = run[at];
   Position p;
   wasRead = false;
@@ -397,7 +409,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // Places taken in the box's list: a letter left out still takes its own,
   // so the list reaches no deeper into the box than with it.
   std::size_t listed = 1;
-  MarkCheck markCheck(marks, c);
+  MarkCheck markCheck(marks, c, pairedRows);
   const std::optional<LineSpan> line = vertical ? std::nullopt : lineSpanAround(run, at, size);
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
@@ -657,7 +669,8 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
       if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
-      else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
+      else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, pairedRows, scratch,
+                                                wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       if (wasRead && pairedRows) offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);

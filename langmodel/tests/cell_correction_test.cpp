@@ -381,6 +381,27 @@ TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
   EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
 }
 
+TEST_F(CellCorrectionTest, LetsTheWordsChooseSuWhoseBarAPairedRowsPageBroke) {
+  // The fax breaks the bar of す, and its end reads as two strokes in ゛'s
+  // place. On a page of paired rows the words then choose す; the ticks
+  // still keep ず on other pages, and ド (whose plain form has no bar
+  // reaching the corner) on every page.
+  useModel({}, {"生成する", "アントの"});
+  const struct {
+    const char* engine;
+    const char* offers;
+    bool pairedRows;
+    const char* expected;
+  } cases[] = {
+      {"生成ずる", "ずす", true, "生成する"}, {"生成ずる", "ずす", false, "生成ずる"},
+      {"アンドの", "ドト", true, "アンドの"},
+  };
+  for (const auto& c : cases) {
+    pairedRows_ = c.pairedRows;
+    EXPECT_EQ(readThirdWithMark(c.engine, c.offers, CornerMark::Ticks), sjis(c.expected)) << c.engine;
+  }
+}
+
 TEST_F(CellCorrectionTest, LetsALexiconWordChooseTheMarkHeavyPrintSwallowed) {
   // The model knows バック only; the lexicon spells アンパック. Where heavy
   // strokes swallowed the mark, the engine's パ keeps its word against バ
