@@ -580,6 +580,23 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
   return f.sort == TextCellSort::Character && (f.code == kFullWidthSpace || f.code == ' ');
 }
 
+// In vertical text on a page of paired rows, the kana whose thin strokes
+// the fax lost down to their upright stem, which reads as the long vowel
+// mark (upright there): し after hiragana or a kanji (its hook gone), ト
+// after katakana (its short stroke gone). Each stands
+// kBlurTwinMarginDecades of the model below the engine's ー, for the words
+// to decide. Returns whether run[at] is such a mark.
+bool offerStemKana(Position& p, const std::vector<RunCell>& run, std::size_t at, const NgramSettings& s) {
+  constexpr std::uint16_t kLongVowel = 0x815B, kKatakanaTo = 0x8367, kHiraganaShi = 0x82B5;
+  constexpr std::uint16_t kFirstKatakana = 0x8340;
+  if (run[at].code != kLongVowel || p.empty() || at == 0) return false;
+  const std::uint16_t prev = run[at - 1].code;
+  if ((prev >= kFirstHiragana && prev <= kLastHiragana) || prev >= kFirstKanji)
+    offerBelowEngine(p, kHiraganaShi, kBlurTwinMarginDecades, s);
+  if (prev >= kFirstKatakana && prev <= kLastKana) offerBelowEngine(p, kKatakanaTo, kBlurTwinMarginDecades, s);
+  return true;
+}
+
 // On a page of paired rows, the kana the engine's reading of run[at] may
 // hide (pairedRowsKanaTwin) stands kBlurTwinMarginDecades of the model
 // below it, as a character blur hides does. So does the mark it may hide
@@ -593,6 +610,7 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
 void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical,
                          bool endsAtSpace, const NgramSettings& s) {
   const RunCell& c = run[at];
+  if (vertical && offerStemKana(p, run, at, s)) return;
   if (const std::uint16_t kana = pairedRowsKanaTwin(c.code); kana != 0 && !p.empty()) {
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
     return;
