@@ -74,6 +74,9 @@ constexpr float kTwinMarginDecades = 0.25f;
 // engine's reading is a real character too (かわり, 終わる), so the words
 // must speak more clearly for the hidden one.
 constexpr float kBlurTwinMarginDecades = 1.0f;
+// The shortest word, and the fewest of its characters before the box, by
+// which a page of paired rows offers a box the character it lost.
+constexpr std::size_t kLostWordLength = 5, kLostBefore = 3;
 constexpr float kLn10 = 2.3025851f;
 // A marker's direction code with this bit set marks vertical text.
 constexpr std::uint8_t kVerticalBit = 0x80;
@@ -329,7 +332,8 @@ bool keptAsPlaced(const std::vector<RunCell>& run, std::size_t at) {
 // some mark would.
 class MarkCheck {
  public:
-  MarkCheck(const MarkReader& marks, const RunCell& cell) : marks_(marks), cell_(cell) {}
+  MarkCheck(const MarkReader& marks, const RunCell& cell, bool pairedRows)
+      : marks_(marks), cell_(cell), pairedRows_(pairedRows) {}
   bool refuses(std::uint16_t candidate) {
     const auto anyMark = [&] {
       for (const CornerMark m : {CornerMark::None, CornerMark::Ring, CornerMark::Ticks, CornerMark::BrokenRing})
@@ -337,6 +341,11 @@ class MarkCheck {
       return false;
     };
     if (!marks_ || !anyMark()) return false;
+    // On a page of paired rows the fax breaks the bar of す and ス into
+    // pieces, and the one at its end stands in ゛'s place (生成する read
+    // 生成ずる): two strokes there do not rule the plain kana out, the
+    // words choose.
+    if (pairedRows_ && barEndsInCorner(candidate) && mark() == CornerMark::Ticks) return false;
     return voicingMarkRefuses(cell_.code, candidate, mark());
   }
   // The ring's form the box asks for beside the engine's reading
@@ -353,15 +362,21 @@ class MarkCheck {
     return mark_;
   }
 
+  static bool barEndsInCorner(std::uint16_t code) {
+    constexpr std::uint16_t kHiraganaSu = 0x82B7, kKatakanaSu = 0x8358;  // す ス
+    return code == kHiraganaSu || code == kKatakanaSu;
+  }
+
   const MarkReader& marks_;
   const RunCell& cell_;
+  bool pairedRows_ = false;
   CornerMark mark_ = CornerMark::Other;
   bool looked_ = false;
 };
 
 Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
                     const MarkReader& marks, const RunSize& size, const NgramSettings& s, bool wide,
-                    std::vector<ReadCandidate>& scratch, bool& wasRead) {
+                    bool pairedRows, std::vector<ReadCandidate>& scratch, bool& wasRead) {
   const RunCell& c = run[at];
   Position p;
   wasRead = false;
@@ -394,7 +409,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // Places taken in the box's list: a letter left out still takes its own,
   // so the list reaches no deeper into the box than with it.
   std::size_t listed = 1;
-  MarkCheck markCheck(marks, c);
+  MarkCheck markCheck(marks, c, pairedRows);
   const std::optional<LineSpan> line = vertical ? std::nullopt : lineSpanAround(run, at, size);
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
@@ -571,6 +586,23 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
   return f.sort == TextCellSort::Character && (f.code == kFullWidthSpace || f.code == ' ');
 }
 
+// In vertical text on a page of paired rows, the kana whose thin strokes
+// the fax lost down to their upright stem, which reads as the long vowel
+// mark (upright there): し after hiragana or a kanji (its hook gone), ト
+// after katakana (its short stroke gone). Each stands
+// kBlurTwinMarginDecades of the model below the engine's ー, for the words
+// to decide. Returns whether run[at] is such a mark.
+bool offerStemKana(Position& p, const std::vector<RunCell>& run, std::size_t at, const NgramSettings& s) {
+  constexpr std::uint16_t kLongVowel = 0x815B, kKatakanaTo = 0x8367, kHiraganaShi = 0x82B5;
+  constexpr std::uint16_t kFirstKatakana = 0x8340;
+  if (run[at].code != kLongVowel || p.empty() || at == 0) return false;
+  const std::uint16_t prev = run[at - 1].code;
+  if ((prev >= kFirstHiragana && prev <= kLastHiragana) || prev >= kFirstKanji)
+    offerBelowEngine(p, kHiraganaShi, kBlurTwinMarginDecades, s);
+  if (prev >= kFirstKatakana && prev <= kLastKana) offerBelowEngine(p, kKatakanaTo, kBlurTwinMarginDecades, s);
+  return true;
+}
+
 // On a page of paired rows, the kana the engine's reading of run[at] may
 // hide (pairedRowsKanaTwin) stands kBlurTwinMarginDecades of the model
 // below it, as a character blur hides does. So does the mark it may hide
@@ -584,6 +616,7 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
 void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical,
                          bool endsAtSpace, const NgramSettings& s) {
   const RunCell& c = run[at];
+  if (vertical && offerStemKana(p, run, at, s)) return;
   if (const std::uint16_t kana = pairedRowsKanaTwin(c.code); kana != 0 && !p.empty()) {
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
     return;
@@ -603,6 +636,30 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
 void offerLightPrintTwin(Position& p, const RunCell& cell, const NgramSettings& s) {
   if (const std::uint16_t kana = lightPrintTwin(cell.code); kana != 0 && !p.empty())
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
+}
+
+// On a page of paired rows, the characters the lexicon's words would put
+// at a box whose neighbours offer the rest of such a word (wordCompletions
+// over the positions' candidates, a word of at least kLostWordLength
+// characters, kLostBefore of them before the box) stand
+// kBlurTwinMarginDecades of the model below the engine's reading: the fax
+// can leave a kana too little ink to read (ジ of パッケージ as ン or a
+// sign), and the word around it tells it, its other kana's marks lost or
+// not.
+void offerLostCharacters(RunReading& reading, const WordLexicon& lexicon, const NgramSettings& s) {
+  std::vector<std::vector<std::uint16_t>> choices(reading.positions.size());
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    for (const Candidate& k : reading.positions[i]) choices[i].push_back(k.code);
+    // The marked forms the box may have lost its mark from (the words
+    // offer them later, readLostVoicingMarks).
+    for (const std::uint16_t form : lostMarkForms(reading.engineCodes[i]))
+      if (form != 0) choices[i].push_back(form);
+  }
+  const std::vector<std::vector<std::uint16_t>> fits = wordCompletions(lexicon, choices, kLostBefore, kLostWordLength);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (reading.engineCodes[i] == 0) continue;
+    for (const std::uint16_t code : fits[i]) offerBelowEngine(reading.positions[i], code, kBlurTwinMarginDecades, s);
+  }
 }
 
 }  // namespace
@@ -644,7 +701,8 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
       if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
-      else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
+      else reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, print.pairedRows, scratch,
+                                                wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       if (wasRead && print.pairedRows)
@@ -661,6 +719,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
     if (reading.start == RunStart::Open) keepOpeningLongVowel(reading.positions, run);
+    if (print.pairedRows) offerLostCharacters(reading, models.lexicon, s);
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options, reading.start, reading.end);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);

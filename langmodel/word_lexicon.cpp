@@ -125,4 +125,67 @@ std::size_t longestWordThrough(const WordLexicon& lexicon, std::span<const std::
   return longest;
 }
 
+namespace {
+
+using Choices = std::span<const std::vector<std::uint16_t>>;
+
+bool offers(const std::vector<std::uint16_t>& codes, std::uint16_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Whether word `w` of `length` characters, placed at `from`, has one of
+// the choices at each place after `at`.
+bool wordEndsIn(const WordLexicon& lexicon, std::size_t w, std::size_t length, Choices choices, std::size_t from,
+                std::size_t at) {
+  if (from + length > choices.size()) return false;
+  for (std::size_t j = at + 1 - from; j < length; ++j)
+    if (!offers(choices[from + j], lexicon.code(w, j))) return false;
+  return true;
+}
+
+struct CompletionSearch {
+  const WordLexicon& lexicon;
+  Choices choices;
+  std::size_t from, before, shortest;
+  std::vector<std::vector<std::uint16_t>>& fits;
+
+  // The characters at place `depth` of the words of [lo, hi) that end in
+  // the choices after it: completions of the box there.
+  void complete(std::size_t lo, std::size_t hi, std::size_t depth) {
+    const std::size_t at = from + depth;
+    for (std::size_t w = lo; w < hi; ++w) {
+      const std::size_t length = lexicon.length(w);
+      if (length <= depth || length < shortest || !wordEndsIn(lexicon, w, length, choices, from, at)) continue;
+      if (const std::uint16_t code = lexicon.code(w, depth); !offers(choices[at], code)) fits[at].push_back(code);
+    }
+  }
+  // Follows the words of [lo, hi), whose first `depth` characters stand
+  // in the choices from `from`, on through the choices; each place at
+  // least `before` deep takes its turn as the box.
+  void walk(std::size_t lo, std::size_t hi, std::size_t depth) {
+    const std::size_t at = from + depth;
+    if (at >= choices.size()) return;
+    if (depth >= before) complete(lo, hi, depth);
+    for (const std::uint16_t code : choices[at]) {
+      std::size_t a = lo, b = hi;
+      if (lexicon.narrow(a, b, depth, code)) walk(a, b, depth + 1);
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::vector<std::uint16_t>> wordCompletions(const WordLexicon& lexicon, Choices choices,
+                                                        std::size_t before, std::size_t shortest) {
+  std::vector<std::vector<std::uint16_t>> fits(choices.size());
+  if (lexicon.size() == 0 || before == 0) return fits;
+  for (std::size_t from = 0; from + before < choices.size(); ++from)
+    CompletionSearch{lexicon, choices, from, before, shortest, fits}.walk(0, lexicon.size(), 0);
+  for (std::vector<std::uint16_t>& codes : fits) {
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  }
+  return fits;
+}
+
 }  // namespace quvel::langmodel

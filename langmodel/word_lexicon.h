@@ -67,4 +67,14 @@ class WordLexicon {
 // none does.
 std::size_t longestWordThrough(const WordLexicon& lexicon, std::span<const std::uint16_t> codes, std::size_t at);
 
+// For every place `at` of a run, the codes that stand there in the
+// lexicon's words of at least `shortest` characters, with at least
+// `before` of them before `at`, whose every other character is one of
+// `choices` at its place (the readings a position offers): the character a
+// box of a known word lost. Each place's codes once, ascending, without
+// the codes `choices` offer there; none anywhere when `before` is 0.
+std::vector<std::vector<std::uint16_t>> wordCompletions(const WordLexicon& lexicon,
+                                                        std::span<const std::vector<std::uint16_t>> choices,
+                                                        std::size_t before, std::size_t shortest);
+
 }  // namespace quvel::langmodel

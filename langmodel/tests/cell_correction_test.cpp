@@ -28,6 +28,14 @@ struct OneBoxCase {
   const char* expected;
 };
 
+// A run read by the engine as `engine`, in a line written as `vertical`
+// says, on a page whose rows came in pairs or not.
+struct VerticalPairedCase {
+  const char* engine;
+  bool vertical, pairedRows;
+  const char* expected;
+};
+
 class CellCorrectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,6 +116,13 @@ class CellCorrectionTest : public ::testing::Test {
       if (f.sort == TextCellSort::Character) offers_[rect++].push_back({f.code, 700});
     }
     return correct();
+  }
+  // Cells of `text` whose boxes each read only their own code.
+  void addReadText(const std::string& text) {
+    const std::size_t first = rects_.size();
+    addText(text);
+    const std::vector<std::uint16_t> codes = codesOf(text);
+    for (std::size_t i = 0; i < codes.size(); ++i) offers_[first + i].push_back({codes[i], 700});
   }
   // Corrects `engine`, whose third character's box reads `offers` and
   // shows `mark` in its corner.
@@ -380,6 +395,27 @@ TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
   EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::BrokenRing), sjis("アンパックの"));
   EXPECT_EQ(readThirdWithMark("アンハックの", "ハ", CornerMark::BrokenRing), sjis("アンパックの"));
   EXPECT_EQ(readThirdWithMark("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
+}
+
+TEST_F(CellCorrectionTest, LetsTheWordsChooseSuWhoseBarAPairedRowsPageBroke) {
+  // The fax breaks the bar of す, and its end reads as two strokes in ゛'s
+  // place. On a page of paired rows the words then choose す; the ticks
+  // still keep ず on other pages, and ド (whose plain form has no bar
+  // reaching the corner) on every page.
+  useModel({}, {"生成する", "アントの"});
+  const struct {
+    const char* engine;
+    const char* offers;
+    bool pairedRows;
+    const char* expected;
+  } cases[] = {
+      {"生成ずる", "ずす", true, "生成する"}, {"生成ずる", "ずす", false, "生成ずる"},
+      {"アンドの", "ドト", true, "アンドの"},
+  };
+  for (const auto& c : cases) {
+    pairedRows_ = c.pairedRows;
+    EXPECT_EQ(readThirdWithMark(c.engine, c.offers, CornerMark::Ticks), sjis(c.expected)) << c.engine;
+  }
 }
 
 TEST_F(CellCorrectionTest, LetsALexiconWordChooseTheMarkHeavyPrintSwallowed) {
@@ -657,17 +693,61 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheKanaLightPrintBrokeOpen) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheWordFindTheKanaAPairedRowsPageLeftTooLittleInkOf) {
+  // A fax leaves ジ of パッケージ a few dots the box reads as ン, listing
+  // nothing like ジ. On a page of paired rows the word around it brings ジ
+  // back, found also where its first kana lost its ring (ハ: one such
+  // place on a page is too few for the ring to come back, as before); a
+  // word the text holds as read stays, and so does every reading of a
+  // page whose rows did not come in pairs.
+  useModel({}, {"パッケージを作る", "パターンを作る"}, {"パッケージ", "パターン"});
+  const struct {
+    const char* engine;
+    bool pairedRows;
+    const char* expected;
+  } cases[] = {
+      {"パッケーンを作る", true, "パッケージを作る"}, {"ハッケーンを作る", true, "ハッケージを作る"},
+      {"パッケーンを作る", false, "パッケーンを作る"}, {"パターンを作る", true, "パターンを作る"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addReadText(c.engine);
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine << " " << c.pairedRows;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsVerticalTextFindTheKanaAPairedRowsPageLeftOnlyTheStemOf) {
+  // A fax keeps only the upright stem of ト and し, which in vertical text
+  // reads as the long vowel mark and lists nothing else. In vertical text
+  // on a page of paired rows the words bring ト back after katakana and し
+  // after a kanji or hiragana; the bar of a katakana word stays, and so
+  // does every bar of horizontal text or of a page whose rows did not
+  // come in pairs.
+  useModel({}, {"インストールする", "少しだけ使う", "データを使う"});
+  const VerticalPairedCase cases[] = {
+      {"インスーールする", true, true, "インストールする"},  {"少ーだけ使う", true, true, "少しだけ使う"},
+      {"データを使う", true, true, "データを使う"},          {"少ーだけ使う", false, true, "少ーだけ使う"},
+      {"インスーールする", true, false, "インスーールする"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addReadText(c.engine);
+    addMarker(kCellLineEnd, cellDirectionCode(c.vertical ? 1 : 0));
+    pairedRows_ = c.pairedRows;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "|") << c.engine << " vertical " << c.vertical;
+  }
+}
+
 TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAPairedRowsPageLeftOnlyTheSerifOf) {
   // A fax keeps only the wedge at the end of a serif face's 一, which reads
   // 、 and lists nothing else. In vertical text on a page of paired rows the
   // words bring 一 back; a comma the words hold stays, and so does the mark
   // of horizontal text and of a page whose rows did not come in pairs.
   useModel({}, {"通常一緒に使う", "これは、次に見る"});
-  const struct {
-    const char* engine;
-    bool vertical, pairedRows;
-    const char* expected;
-  } cases[] = {
+  const VerticalPairedCase cases[] = {
       {"通常、緒に使う", true, true, "通常一緒に使う"},  {"通常、緒に使う", false, true, "通常、緒に使う"},
       {"通常、緒に使う", true, false, "通常、緒に使う"}, {"これは、次に見る", true, true, "これは、次に見る"},
   };

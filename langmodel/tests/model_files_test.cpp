@@ -126,6 +126,42 @@ TEST(WordLexicon, FindsTheLongestWordOverAPosition) {
   EXPECT_EQ(longestWordThrough(WordLexicon{}, codesOf("パック"), 0), 0u);
 }
 
+TEST(WordLexicon, CompletesAWordWhoseOtherCharactersTheChoicesOffer) {
+  const std::vector<std::uint8_t> bytes = wordLexiconBytes(
+      {codesOf("パッケージ"), codesOf("パッケージング"), codesOf("ケージ"), codesOf("ログ"), codesOf("ダイアログ")});
+  WordLexicon lexicon;
+  std::string error;
+  ASSERT_TRUE(lexicon.parse(bytes, &error)) << error;
+  // Each character of `text` is its position's one choice, but `extra`
+  // adds its code at `extraAt`; only the place `at` finds completions.
+  const struct {
+    const char* text;
+    std::size_t at;
+    const char* extra;
+    std::size_t extraAt;
+    const char* expected;
+  } cases[] = {
+      {"のパッケーンを", 5, "", 0, "ジ"},      // the word's last character lost
+      {"のバッケーンを", 5, "パ", 1, "ジ"},    // its first one among the choices only
+      {"のバッケーンを", 5, "", 0, ""},        // and not even there
+      {"パッケーンング", 4, "", 0, "ジ"},      // a longer word goes on in the choices
+      {"のケーンを", 3, "", 0, ""},            // ケージ: too short, two before the box
+      {"ダイアロブ", 4, "", 0, "グ"},          // a word of five
+      {"パッケージ", 4, "", 0, ""},            // the box offers the word's own
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<std::uint16_t>> choices;
+    for (const std::uint16_t code : codesOf(c.text)) choices.push_back({code});
+    for (const std::uint16_t code : codesOf(c.extra)) choices[c.extraAt].push_back(code);
+    const std::vector<std::vector<std::uint16_t>> fits = wordCompletions(lexicon, choices, 3, 5);
+    ASSERT_EQ(fits.size(), choices.size()) << c.text;
+    for (std::size_t at = 0; at < fits.size(); ++at)
+      EXPECT_EQ(fits[at], at == c.at ? codesOf(c.expected) : std::vector<std::uint16_t>{}) << c.text << " at " << at;
+  }
+  const std::vector<std::vector<std::uint16_t>> none(5, {0x8350});
+  EXPECT_EQ(wordCompletions(WordLexicon{}, none, 3, 5), std::vector<std::vector<std::uint16_t>>(5));
+}
+
 TEST(WordLexicon, RefusesDamagedBytes) {
   const std::vector<std::uint8_t> sound = wordLexiconBytes({codesOf("ダイ"), codesOf("ログ")});
   const Damage cases[] = {
