@@ -11,7 +11,7 @@ namespace {
 
 using testing::codesOf;
 
-TEST(RareSigns, OnlyASeldomSignBetweenKanaOrKanjiWithNoLatinNear) {
+TEST(RareSigns, OnlyASeldomSignBetweenKanaOrKanjiWithNoLatinOrRuleNear) {
   struct Case {
     const char* text;  // the sign is the character at `at`
     std::size_t at;
