@@ -514,7 +514,7 @@ constexpr std::size_t kRareSignNgramOffers = 16;
 // A box of print that is not swollen lies about this far (recogniser's
 // distance units) from its own reading; a rare sign's box lying farther
 // weighs its offers' distances by as much less.
-constexpr float kRareSignPlainDistance = 400.0f;
+constexpr float kRareSignPlainDistance = 250.0f;
 
 // Whether a mark or kana offered to a rare sign's box fits the box's size
 // and place on its line: a small mark (、。・) in a box below the mark's
