@@ -88,7 +88,14 @@ std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWor
 }
 
 std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const std::uint16_t> codes, std::size_t at,
-                                     std::size_t count) {
+                                     std::size_t count, FitCodes which) {
+  constexpr std::uint16_t kFirstHiragana = 0x829F, kLastHiragana = 0x82F1, kFirstKatakana = 0x8340,
+                          kLastKatakana = 0x8396;
+  const auto weighed = [which](std::uint16_t c) {
+    if (c >= kFirstKanji) return true;
+    if (which == FitCodes::Kanji) return false;
+    return (c >= kFirstHiragana && c <= kLastHiragana) || (c >= kFirstKatakana && c <= kLastKatakana);
+  };
   std::vector<std::uint16_t> fits;
   if (at >= codes.size()) return fits;
   auto word = [&](std::size_t i) { return model.wordOf(i < codes.size() ? codes[i] : kRunEdge); };
@@ -97,7 +104,7 @@ std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const st
   const int next = word(at + 1);
   std::vector<std::pair<float, std::uint16_t>> scored;
   for (const std::uint16_t c : model.followers(a, b)) {
-    if (c < kFirstKanji || c == codes[at]) continue;
+    if (!weighed(c) || c == codes[at]) continue;
     const int w = model.wordOf(c);
     scored.push_back({-(model.logProb(a, b, w) + model.logProb(b, w, next)), c});
   }
@@ -109,13 +116,13 @@ std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const st
 }
 
 void offerBlobCodes(Position& position, std::span<const BlobOffer> offers, std::uint16_t ownDistance,
-                    const NgramSettings& settings) {
+                    const NgramSettings& settings, float spread) {
   // A box none of whose own readings the recogniser can measure gives no
   // measure for the offers either.
   if (ownDistance >= kFarDistance) return;
   std::vector<BlobOffer> near;
   for (const BlobOffer& o : offers)
-    if (o.distance <= ownDistance + kBlobReach) near.push_back(o);
+    if (o.distance <= ownDistance + kBlobReach * spread) near.push_back(o);
   std::sort(near.begin(), near.end(), [](const BlobOffer& a, const BlobOffer& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.code < b.code;
   });
@@ -124,7 +131,8 @@ void offerBlobCodes(Position& position, std::span<const BlobOffer> offers, std::
     if (std::any_of(position.begin(), position.end(), [&](const Candidate& c) { return c.code == o.code; })) continue;
     // An offer nearer than the box's own readings scores as the nearest of
     // them: the words, not the blob's shape, must decide.
-    const float distanceScore = -std::max(0.0f, static_cast<float>(o.distance) - ownDistance) / settings.distanceScale;
+    const float distanceScore =
+        -std::max(0.0f, static_cast<float>(o.distance) - ownDistance) / (settings.distanceScale * spread);
     position.push_back({o.code, distanceScore - kBlobMargin});
   }
 }

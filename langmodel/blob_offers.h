@@ -84,11 +84,15 @@ class BlobWordIndex {
 std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,
                                        std::span<const std::uint16_t> codes, std::size_t at);
 
-// The kanji the model finds likeliest at `at` between the run's codes
-// before and after it (the trigram of the two before, then the one after),
-// the likeliest `count`, ascending, without codes[at] itself.
+// Which codes ngramFits weighs: kanji alone, or kana and kanji.
+enum class FitCodes : std::uint8_t { Kanji, KanaAndKanji };
+
+// The kanji (with `which` KanaAndKanji, kana too) the model finds likeliest
+// at `at` between the run's codes before and after it (the trigram of the
+// two before, then the one after), the likeliest `count`, ascending,
+// without codes[at] itself.
 std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const std::uint16_t> codes, std::size_t at,
-                                     std::size_t count);
+                                     std::size_t count, FitCodes which = FitCodes::Kanji);
 
 // A code offered to a blob box with the box's distance to it.
 struct BlobOffer {
@@ -103,8 +107,9 @@ struct BlobOffer {
 // its bonus, so the text must find an offer much likelier to take it. A
 // code the position holds already is not added; nothing is offered when
 // `ownDistance` is the far end (32767: none of the box's own readings
-// measured).
+// measured). `spread` widens the reach and the distance scale alike, for
+// a box whose distances all run far (swollen print).
 void offerBlobCodes(Position& position, std::span<const BlobOffer> offers, std::uint16_t ownDistance,
-                    const NgramSettings& settings);
+                    const NgramSettings& settings, float spread = 1.0f);
 
 }  // namespace quvel::langmodel

@@ -9,6 +9,7 @@
 #include "langmodel/colon_dots.h"
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
+#include "langmodel/rare_signs.h"
 #include "langmodel/run_decoder.h"
 #include "langmodel/swollen_letters.h"
 #include "langmodel/voicing_marks.h"
@@ -521,6 +522,73 @@ void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<cons
   offerBlobCodes(p, offers, ownDistance, models.ngram.settings());
 }
 
+// Whether `code` is a kana, a kanji or a mark of Japanese text.
+bool isJapaneseCode(std::uint16_t code) {
+  const std::span<const std::uint16_t> marks = rareSignMarks();
+  return code >= kFirstKanji || (code >= kFirstHiragana && code <= kLastKana) ||
+         std::find(marks.begin(), marks.end(), code) != marks.end();
+}
+
+// How many of the model's likeliest kana and kanji a rare sign's box is
+// measured against besides the marks.
+constexpr std::size_t kRareSignNgramOffers = 16;
+// A box of print that is not swollen lies about this far (recogniser's
+// distance units) from its own reading; a rare sign's box lying farther
+// weighs its offers' distances by as much less.
+constexpr float kRareSignPlainDistance = 250.0f;
+
+// Whether a mark or kana offered to a rare sign's box fits the box's size
+// and place on its line: a small mark (、。・) in a box below the mark's
+// share of the standard size and, in a horizontal line, in the lower half
+// of the line; a kana or kanji in a box of at least the mark's share.
+bool fitsRareSignBox(std::uint16_t code, const CellRect& box, float ratio, const std::optional<LineSpan>& line) {
+  if (std::find(kSmallMarks.begin(), kSmallMarks.end(), code) != kSmallMarks.end()) {
+    if (ratio >= kMarkRatio) return false;
+    const bool centred = code == kSmallMarks[4];  // ・ stands mid-line
+    return !line || centred || 2 * (box.y1 + box.y2) > line->top + line->bottom;
+  }
+  const bool japanese = code >= kFirstKanji || (code >= kFirstHiragana && code <= kLastKana);
+  return !japanese || ratio >= kMarkRatio;
+}
+
+// A rare sign the engine read between kana or kanji (rare_signs.h), in a
+// box whose own candidates may hold no Japanese reading at all: the box is
+// measured against the marks of Japanese text and the model's likeliest
+// kana and kanji between its neighbours, and those that lie near and fit
+// its size and place are offered below its own readings by their distance
+// (offerBlobCodes). Not in a table cell's rule.
+void offerRareSignReadings(Position& p, const std::vector<RunCell>& run, std::span<const std::uint16_t> codes,
+                           std::size_t at, const RunSize& size, bool vertical, bool tableCell,
+                           const CorrectorModels& models, const BlobReader& blobs) {
+  const RunCell& c = run[at];
+  if (c.rect == nullptr || p.empty() || size.standard <= 0 || !rareSignAmidJapanese(codes, at)) return;
+  if (tableCell && isTableRule(c.code)) return;
+  std::vector<std::uint16_t> fits = ngramFits(models.ngram, codes, at, kRareSignNgramOffers, FitCodes::KanaAndKanji);
+  const std::span<const std::uint16_t> marks = rareSignMarks();
+  fits.insert(fits.end(), marks.begin(), marks.end());
+  const float ratio = longerSide(*c.rect) / size.standard;
+  const std::optional<LineSpan> line = vertical ? std::nullopt : lineSpanAround(run, at, size);
+  std::vector<std::uint16_t> asked;
+  for (const Candidate& k : p) asked.push_back(k.code);
+  const std::size_t own = asked.size();
+  for (const std::uint16_t code : fits)
+    if (std::find(asked.begin(), asked.end(), code) == asked.end() && fitsRareSignBox(code, *c.rect, ratio, line))
+      asked.push_back(code);
+  if (asked.size() == own) return;
+  std::vector<std::uint16_t> distances;
+  // Every code is read in full: the box's distances may all run far.
+  if (!blobs.distances(*c.rect, asked, 0, 0, distances) || distances.size() != asked.size()) return;
+  const std::uint16_t ownDistance = *std::min_element(distances.begin(), distances.begin() + std::ptrdiff_t(own));
+  std::vector<BlobOffer> offers;
+  for (std::size_t i = own; i < asked.size(); ++i) offers.push_back({asked[i], distances[i]});
+  const float spread = std::max(1.0f, ownDistance / kRareSignPlainDistance);
+  offerBlobCodes(p, offers, ownDistance, models.ngram.settings(), spread);
+  // With a Japanese reading near, the sign earns no bonus: the words
+  // decide.
+  const bool japaneseNear = std::any_of(p.begin() + 1, p.end(), [](const Candidate& k) { return isJapaneseCode(k.code); });
+  if (japaneseNear && scriptFits(c.code, run, at)) p.front().score -= models.ngram.settings().engineBonus;
+}
+
 // Lets the words choose between バ and パ (and the rest of the は row's
 // marked katakana) in a box whose heavy strokes swallowed its mark: the
 // form that spells a lexicon word of at least kMarkWordLength characters
@@ -717,6 +785,12 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     if (blobs.isBlob && blobs.distances) {
       for (std::size_t i = 0; i < run.size(); ++i)
         if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
+    }
+    if (blobs.distances) {
+      const bool tableCell = inTableCell(cells, run);
+      for (std::size_t i = 0; i < run.size(); ++i)
+        if (reading.engineCodes[i] != 0)
+          offerRareSignReadings(reading.positions[i], run, codes, i, size, vertical, tableCell, models, blobs);
     }
     if (reading.start == RunStart::Open) keepOpeningLongVowel(reading.positions, run);
     if (print.pairedRows) offerLostCharacters(reading, models.lexicon, s);

@@ -7,7 +7,10 @@
 // run's reading. Only the codes of character cells change, and only to a
 // code the recogniser offered for that cell, or for a blob box (print too
 // heavy for its strokes to part) to a kanji the words around it allow, at
-// the recogniser's distance of the box to it. A Greek or Cyrillic letter
+// the recogniser's distance of the box to it, and for a sign Japanese text
+// seldom holds read between kana or kanji (heavy print's look-alike of a
+// kana or mark, rare_signs.h) to a mark or a kana or kanji the words there
+// allow, likewise at the box's distance to it. A Greek or Cyrillic letter
 // belongs only to a word of its script: it is offered, and the engine's
 // reading of one earns the engine's bonus, only beside a cell the engine
 // read in that script. The engine's katakana or kanji reading of a pair

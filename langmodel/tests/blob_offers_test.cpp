@@ -179,6 +179,12 @@ TEST(BlobOffers, NearestWithinReachBelowTheBoxOwnReading) {
   Position unmeasured = {{own, 5.0f}};
   offerBlobCodes(unmeasured, offers, 32767, s);
   EXPECT_EQ(unmeasured.size(), 1u);
+  // A spread of 2 doubles the reach and halves each offer's fall.
+  Position spread = {{own, 5.0f}};
+  offerBlobCodes(spread, offers, 700, s, 2.0f);
+  ASSERT_EQ(spread.size(), 4u);
+  EXPECT_EQ(spread[3].code, far);
+  EXPECT_FLOAT_EQ(spread[2].score, p[1].score - (p[1].score - p[2].score) / 2);
 }
 
 }  // namespace

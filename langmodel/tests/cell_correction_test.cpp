@@ -1003,6 +1003,53 @@ TEST_F(CellCorrectionTest, OffersTheModelsKanjiOnlyToABlobReadAsAKanji) {
   }
 }
 
+TEST_F(CellCorrectionTest, MeasuresARareSignAmidJapaneseAgainstKanaAndMarks) {
+  // Heavy print: の reads Ф, 。 reads ⇔, and neither box offers a
+  // Japanese reading. The model has seen the words around them.
+  useModel({}, {"自分のホーム", "自分のファイル", "です。これ", "１Фホーム"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* fit;      // the kana or mark the words want there
+    std::uint16_t toFit;  // the box's distance to it
+    int top, bottom;      // the box's rows (the line's run 0 .. 39)
+    bool tableCell;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"自分Фホーム", 2, "の", 720, 0, 39, false, "自分のホーム"},
+      // A box far from every Japanese reading keeps the engine's.
+      {"自分Фホーム", 2, "の", 1400, 0, 39, false, "自分Фホーム"},
+      // After a digit the sign is left to the engine.
+      {"１Фホーム", 1, "の", 720, 0, 39, false, "１Фホーム"},
+      // A small box low on the line may be a 。, one at the top may not.
+      {"です⇔これ", 2, "。", 720, 28, 39, false, "です。これ"},
+      {"です⇔これ", 2, "。", 720, 0, 11, false, "です⇔これ"},
+      // A rule of a table cell stays a rule.
+      {"自分┃ホーム", 2, "の", 720, 0, 39, true, "自分┃ホーム"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    if (c.tableCell) addMarker(kCellFieldEnd, 0, markerPosition(2, 3));
+    CellRect& box = rects_[c.at + 1];
+    box.y1 = c.top;
+    box.y2 = c.bottom;
+    box.x2 = box.x1 + (c.bottom - c.top);
+    const std::uint16_t own = codesOf(c.engine)[c.at];
+    offers_[c.at + 1].push_back({own, 700});
+    const std::uint16_t fit = codesOf(c.fit)[0];
+    blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::size_t,
+                           std::uint16_t, std::vector<std::uint16_t>& out) {
+      out.clear();
+      for (std::uint16_t code : codes) out.push_back(code == own ? 700 : code == fit ? c.toFit : 3000);
+      return true;
+    };
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + (c.tableCell ? "|" : "")) << c.engine << " " << c.toFit << " " << c.top;
+  }
+}
+
 TEST(MarkSize, FullSizeBoxesAreNoMarks) {
   const std::uint16_t comma = codesOf("、")[0], dot = codesOf("・")[0], kanji = codesOf("開")[0];
   EXPECT_EQ(markSizeScore(comma, 0.3f), 0.0f);
