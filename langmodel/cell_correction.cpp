@@ -671,6 +671,17 @@ bool offerStemKana(Position& p, const std::vector<RunCell>& run, std::size_t at,
   return true;
 }
 
+// Whether a twin of the small mark the engine read as run[at] may be
+// offered: not at the run's start, nor after another small mark (a run of
+// marks is noise), nor beside a Latin word, where the engine's mark stays
+// (latin_marks.h), nor before the word space that sets one apart
+// (`endsAtSpace`: the run ends at a space).
+bool markTwinFits(const std::vector<RunCell>& run, std::size_t at, std::uint16_t twin, bool endsAtSpace) {
+  if (at == 0 || (endsAtSpace && at + 1 == run.size())) return false;
+  if (std::find(kSmallMarks.begin(), kSmallMarks.end(), run[at - 1].code) != kSmallMarks.end()) return false;
+  return !latinMarkRefuses(run[at].code, run[at - 1].code, at + 1 < run.size() ? run[at + 1].code : 0, twin);
+}
+
 // On a page of paired rows, the kana the engine's reading of run[at] may
 // hide (pairedRowsKanaTwin) stands kBlurTwinMarginDecades of the model
 // below it, as a character blur hides does. So does the mark it may hide
@@ -690,20 +701,27 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
     return;
   }
   const std::uint16_t twin = pairedRowsTwin(c.code);
-  if (twin == 0 || p.empty() || at == 0 || (endsAtSpace && at + 1 == run.size())) return;
-  if (std::find(kSmallMarks.begin(), kSmallMarks.end(), run[at - 1].code) != kSmallMarks.end()) return;
-  if (latinMarkRefuses(c.code, run[at - 1].code, at + 1 < run.size() ? run[at + 1].code : 0, twin)) return;
+  if (twin == 0 || p.empty() || !markTwinFits(run, at, twin, endsAtSpace)) return;
   offerBelowEngine(p, twin, kBlurTwinMarginDecades, s);
   if (const std::uint16_t kanji = pairedRowsSerifTwin(c.code); kanji != 0 && vertical)
     offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
-// On a page of light print, the kana the engine's reading of `cell` may
+// On a page of light print, the kana the engine's reading of run[at] may
 // hide (lightPrintTwin) stands kBlurTwinMarginDecades of the model below
-// it, as a character blur hides does.
-void offerLightPrintTwin(Position& p, const RunCell& cell, const NgramSettings& s) {
-  if (const std::uint16_t kana = lightPrintTwin(cell.code); kana != 0 && !p.empty())
+// it, as a character blur hides does. So, in `vertical` text, does the
+// kanji whose serif alone the mark may be (lightPrintSerifTwin), where
+// markTwinFits allows it.
+void offerLightPrintTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical, bool endsAtSpace,
+                         const NgramSettings& s) {
+  if (p.empty()) return;
+  if (const std::uint16_t kana = lightPrintTwin(run[at].code); kana != 0) {
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
+    return;
+  }
+  const std::uint16_t kanji = lightPrintSerifTwin(run[at].code);
+  if (kanji != 0 && vertical && markTwinFits(run, at, kanji, endsAtSpace))
+    offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
 // On a page of paired rows, the characters the lexicon's words would put
@@ -765,7 +783,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.end = runEnd(cells, run);
     reading.positions.reserve(run.size());
     const bool keepsMark = loneMarkOfTableCell(cells, run);
-    const bool endsAtSpace = print.pairedRows && runEndsAtSpace(cells, run);
+    const bool endsAtSpace = (print.pairedRows || print.light) && runEndsAtSpace(cells, run);
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
       if (keepsMark) reading.positions.push_back(Position{{run[i].code, 0.0f}});
@@ -775,7 +793,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       if (wasRead && print.pairedRows)
         offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
-      if (wasRead && print.light) offerLightPrintTwin(reading.positions.back(), run[i], s);
+      if (wasRead && print.light) offerLightPrintTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

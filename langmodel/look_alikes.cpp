@@ -131,6 +131,11 @@ std::uint16_t pairedRowsTwin(std::uint16_t code) {
   return code == kIdeoComma || code == kPeriod ? kIdeoStop : 0;
 }
 
+std::uint16_t lightPrintSerifTwin(std::uint16_t code) {
+  constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142;
+  return code == kIdeoComma || code == kIdeoStop ? kKanjiOne : 0;
+}
+
 std::uint16_t lightPrintTwin(std::uint16_t code) {
   for (const auto& [read, hidden] : kLightPrintTwins)
     if (code == read) return hidden;

@@ -14,7 +14,8 @@
 //     the corrector does not offer for another reading.
 //   - lightPrintTwin: the character whose strokes a light threshold parted
 //     or took the recogniser reads as another (る as ろ, し as じ, 全 as
-//     个): the words decide.
+//     个), and the wedge left of a serif 一 as 、 or 。
+//     (lightPrintSerifTwin): the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -72,4 +73,10 @@ std::uint16_t pairedRowsSerifTwin(std::uint16_t code);
 // list (or the box's corner, showing the pieces, rules it out). One way
 // only.
 std::uint16_t lightPrintTwin(std::uint16_t code);
+
+// The kanji a mark the engine read on a page of light print may be, or 0:
+// a low threshold takes the hairline bar of a serif 一 and leaves the
+// wedge at its right end, which in vertical text stands at the column's
+// right as 、 and 。 do and reads as one of them. One way only.
+std::uint16_t lightPrintSerifTwin(std::uint16_t code);
 }  // namespace quvel::langmodel

@@ -741,28 +741,43 @@ TEST_F(CellCorrectionTest, LetsVerticalTextFindTheKanaAPairedRowsPageLeftOnlyThe
   }
 }
 
-TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAPairedRowsPageLeftOnlyTheSerifOf) {
-  // A fax keeps only the wedge at the end of a serif face's 一, which reads
-  // 、 and lists nothing else. In vertical text on a page of paired rows the
-  // words bring 一 back; a comma the words hold stays, and so does the mark
-  // of horizontal text and of a page whose rows did not come in pairs.
+TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAFaxOrLightPrintLeftOnlyTheSerifOf) {
+  // A fax, or a light threshold that takes the hairline bar, keeps only the
+  // wedge at the end of a serif face's 一, which reads 、 (in light print
+  // also 。) and lists nothing else. In vertical text on a page of paired
+  // rows or of light print the words bring 一 back; a comma the words hold
+  // stays, and so does the mark of horizontal text and of a page that is
+  // neither.
   useModel({}, {"通常一緒に使う", "これは、次に見る"});
-  const VerticalPairedCase cases[] = {
-      {"通常、緒に使う", true, true, "通常一緒に使う"},  {"通常、緒に使う", false, true, "通常、緒に使う"},
-      {"通常、緒に使う", true, false, "通常、緒に使う"}, {"これは、次に見る", true, true, "これは、次に見る"},
+  const struct {
+    const char* engine;
+    const char* mark;
+    bool vertical, pairedRows, light;
+    const char* expected;
+  } cases[] = {
+      {"通常、緒に使う", "、", true, true, false, "通常一緒に使う"},
+      {"通常、緒に使う", "、", false, true, false, "通常、緒に使う"},
+      {"通常、緒に使う", "、", true, false, false, "通常、緒に使う"},
+      {"これは、次に見る", "、", true, true, false, "これは、次に見る"},
+      {"通常、緒に使う", "、", true, false, true, "通常一緒に使う"},
+      {"通常。緒に使う", "。", true, false, true, "通常一緒に使う"},
+      {"通常、緒に使う", "、", false, false, true, "通常、緒に使う"},
+      {"これは、次に見る", "、", true, false, true, "これは、次に見る"},
   };
   for (const auto& c : cases) {
     clearText();
     const std::string engine = c.engine;
-    const std::size_t comma = engine.find("、");
-    addText(engine.substr(0, comma));
-    addText("、", 12);
-    offer(rects_.size() - 1, "、", 700);
-    addText(engine.substr(comma + std::string("、").size()));
+    const std::size_t at = engine.find(c.mark);
+    addText(engine.substr(0, at));
+    addText(c.mark, 12);
+    offer(rects_.size() - 1, c.mark, 700);
+    addText(engine.substr(at + std::string(c.mark).size()));
     addMarker(kCellLineEnd, cellDirectionCode(c.vertical ? 1 : 0));
     pairedRows_ = c.pairedRows;
+    lightPrint_ = c.light;
     correct();
-    EXPECT_EQ(text(), sjis(c.expected) + "|") << c.engine << " vertical " << c.vertical << " paired " << c.pairedRows;
+    EXPECT_EQ(text(), sjis(c.expected) + "|")
+        << c.engine << " vertical " << c.vertical << " paired " << c.pairedRows << " light " << c.light;
   }
 }
 

@@ -73,6 +73,11 @@ TEST(LookAlikes, PairedRowsKanaTwinsLeadFromTheFaxReadingOnly) {
   for (std::uint16_t c : codesOf("ニ一、")) EXPECT_EQ(pairedRowsKanaTwin(c), 0) << std::hex << c;
 }
 
+TEST(LookAlikes, LightPrintSerifTwinLeadsFromTheStopsOnly) {
+  for (std::uint16_t c : codesOf("、。")) EXPECT_EQ(lightPrintSerifTwin(c), codesOf("一")[0]) << std::hex << c;
+  for (std::uint16_t c : codesOf("一．・ー")) EXPECT_EQ(lightPrintSerifTwin(c), 0) << std::hex << c;
+}
+
 TEST(LookAlikes, PairedRowsSerifTwinLeadsFromTheCommaOnly) {
   EXPECT_EQ(pairedRowsSerifTwin(codesOf("、")[0]), codesOf("一")[0]);
   for (std::uint16_t c : codesOf("一。．ー")) EXPECT_EQ(pairedRowsSerifTwin(c), 0) << std::hex << c;
