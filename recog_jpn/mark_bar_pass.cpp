@@ -385,6 +385,30 @@ bool phraseOnlyKana(std::uint16_t prev) {
   return codeOneOf(prev, {0x82CD, 0x82AA, 0x82C9, 0x82F0, 0x82E0, 0x82C5, 0x82CE});
 }
 
+// Below this share of the line's standard size a mark after a sentence's
+// end may be what is left of 。's ring; a whole ring measures 0.3-0.45.
+constexpr double kBrokenRingShareMax = 0.45;
+// How many times its shorter side a broken ring's box may be long: what
+// is left of a ring spans it about evenly each way, where a comma's drop
+// over its broken-off tail stands twice as high as it is wide.
+constexpr double kBrokenRingLongest = 1.4;
+
+// A 、 or ， on a horizontal line after す or ん, before no Latin letter or
+// digit, in the band of the stops, smaller than kBrokenRingShareMax, about
+// as wide as high (kBrokenRingLongest) and its ink in pieces
+// (boxInkIsBroken): a sentence ends on す and ん and a comma all but never
+// stands there, so the mark is 。 whose ring speckled or light print broke
+// open; a comma's drawn stroke is one piece.
+bool brokenStopAfterSentenceEnd(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev,
+                                std::uint16_t next) {
+  if (!codeOneOf(prev, {0x82B7, 0x82F1}) || isLatinOrDigit(next) || asciiWordCode(next)) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  const int longer = std::max(w, h), shorter = std::min(w, h);
+  if (standard <= 0 || longer >= kBrokenRingShareMax * standard || longer > kBrokenRingLongest * shorter) return false;
+  return boxZone(line, box) == 2 && boxInkIsBroken(image, box);
+}
+
 // A 。 on a horizontal line after a particle no sentence ends on (は が
 // に を で ば) whose ink walls in no counter (boxInkIsRing): heavy print
 // fills a comma's drop and tail into a round blob that reads 。, or that
@@ -582,12 +606,15 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kIdeoComma:
           if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if ((roundInk(image, box) && !phraseOnlyKana(prev)) || openRingIsStop(image, line, box, prev))
+          if ((roundInk(image, box) && !phraseOnlyKana(prev)) || openRingIsStop(image, line, box, prev) ||
+              (!vertical && brokenStopAfterSentenceEnd(image, line, box, prev, next)))
             out = kIdeoStop;
           break;
         case kComma:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (openRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          if (openRingIsStop(image, line, box, prev) ||
+              (!vertical && brokenStopAfterSentenceEnd(image, line, box, prev, next)))
+            out = kIdeoStop;
           break;
         case kPeriod:
           if (mendBrokenStop(image, line, head, box, prev)) continue;

@@ -320,6 +320,12 @@ bool boxInkIsRing(const CPICT_INFO* image, const Recg* box, int lineSize) {
   return inkIsRing(boxInk(image, box), lineSize);
 }
 
+bool boxInkIsBroken(const CPICT_INFO* image, const Recg* box) {
+  if (image == nullptr || image->pixels == nullptr || box->x2 < box->x1 || box->y2 < box->y1) return false;
+  std::vector<int> label;
+  return inkPieces(boxInk(image, box), label).size() >= 2;
+}
+
 std::optional<InkPiece> brokenRingLeftArc(const StopBoxInk& window, int lineSize) {
   if (!wholeInk(window, lineSize))
     return std::nullopt;

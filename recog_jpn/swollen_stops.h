@@ -144,6 +144,10 @@ bool inkIsRing(const StopBoxInk& box, int lineSize);
 // inkIsRing on the ink of a box of the page.
 bool boxInkIsRing(const CPICT_INFO* image, const Recg* box, int lineSize);
 
+// Whether the ink of a box of the page lies in two or more pieces
+// (8-connected): a ring broken open, where a drawn stroke is one piece.
+bool boxInkIsBroken(const CPICT_INFO* image, const Recg* box);
+
 // The left arc of a 。 broken in two whose right arc was cut as a box of
 // its own (read ， 、 ’): `window` is the ink left of that box, over a
 // reach of the character size's three fifths and the box's rows with one

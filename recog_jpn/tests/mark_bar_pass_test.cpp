@@ -755,8 +755,18 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
   // The line is 40 high (standard size 40). The third box is drawn in a
   // 12 x 12 cell whose top is on row `top` (27: the band of the stops) and
   // fits its ink: a ring 2 pixels thick, less the arcs a noisy threshold
-  // broke off, or a mark's stroke, which runs through the box's middle.
-  enum Shape { kNoLeftArc, kWholeRing, kRightHalf, kTopAndBottomArcs, kFallingStroke, kCommaWithTail, kDotOverTail };
+  // broke off (kTwoPieces: two blots on its diagonal, what speckled print
+  // leaves of it), or a mark's stroke, which runs through the box's middle.
+  enum Shape {
+    kNoLeftArc,
+    kWholeRing,
+    kRightHalf,
+    kTopAndBottomArcs,
+    kTwoPieces,
+    kFallingStroke,
+    kCommaWithTail,
+    kDotOverTail
+  };
   struct Case {
     std::u32string text;
     Shape shape;
@@ -774,6 +784,13 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
       {U"です，次に", kTopAndBottomArcs, 27, U"です。次に"},  // the sides lost: narrower than a ring
       {U"です．次に", kTopAndBottomArcs, 27, U"です。次に"},
       {U"です，次に", kDotOverTail, 27, U"です，次に"},  // a comma's tail broken off its dot
+      // Pieces after す or ん, where a sentence ends: 。 broken open.
+      {U"です、次に", kTwoPieces, 27, U"です。次に"},
+      {U"せん，次に", kTwoPieces, 27, U"せん。次に"},
+      {U"です、", kTwoPieces, 27, U"です。"},
+      {U"では、次に", kTwoPieces, 27, U"では、次に"},  // after a particle a comma stands
+      {U"です、ａｂ", kTwoPieces, 27, U"です、ａｂ"},  // a Latin word follows
+      {U"です、次に", kTwoPieces, 14, U"です、次に"},
       {U"です：次に", kTopAndBottomArcs, 27, U"です：次に"},  // only a comma or a period is mended
       {U"です，次に", kTopAndBottomArcs, 14, U"です，次に"},
       {U"ａｂ，ｃｄ", kTopAndBottomArcs, 27, U"ａｂ，ｃｄ"},
@@ -789,6 +806,7 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
       case kWholeRing: return ring;
       case kRightHalf: return ring && x >= 6;
       case kTopAndBottomArcs: return ring && (y <= 1 || y >= 10) && x >= 4 && x <= 7;
+      case kTwoPieces: return (x - 3) * (x - 3) + (y - 3) * (y - 3) <= 5 || (x - 8) * (x - 8) + (y - 8) * (y - 8) <= 5;
       case kFallingStroke: return x >= y - 1 && x <= y + 1;
       case kCommaWithTail: return (x - 4) * (x - 4) + (y - 3) * (y - 3) <= 9 || (y >= 5 && x >= 5 && x <= 7);
       case kDotOverTail: return (x - 5) * (x - 5) + (y - 2) * (y - 2) <= 4 || (y >= 8 && x >= 4 && x <= 5);
