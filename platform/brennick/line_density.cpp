@@ -15,43 +15,63 @@ constexpr auto kPitchShare = [] {
   return table;
 }();
 
-// The first cell at or after `from` that is not inked; n when there is none.
-std::int32_t strokeEnd(const std::uint64_t* ink, std::int32_t from, std::int32_t n) {
-  for (std::int32_t word = from / 64; word < kLineWords && word * 64 < n; ++word) {
-    std::uint64_t v = ~ink[word];
-    if (word == from / 64) v &= ~std::uint64_t{0} << (from % 64);
-    if (v != 0) return std::min(n, word * 64 + std::countr_zero(v));
+// The masks of a line of `n` cells: the bits of each word that are cells of
+// the line.
+struct LineMask {
+  std::uint64_t word[kLineWords];
+  int words;  // words holding at least one cell
+
+  explicit LineMask(std::int32_t n) : words((n + 63) / 64) {
+    for (int k = 0; k < kLineWords; ++k) {
+      const std::int32_t inLine = std::clamp(n - k * 64, 0, 64);
+      word[k] = inLine == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inLine) - 1;
+    }
   }
-  return n;
-}
+};
 
-}  // namespace
-
-void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps) {
+void addLineSteps(const std::uint64_t* ink, const LineMask& mask, std::int32_t* steps) {
   auto add = [steps](std::int32_t from, std::int32_t to) {
     const std::int32_t amount = kPitchShare[static_cast<std::size_t>(to - from)];
     steps[from] += amount;
     steps[to] -= amount;
   };
   // A stroke starts at an inked cell whose left neighbour is not inked (or
-  // is the line's edge); the cells from n on are masked off.
-  std::uint64_t cells[kLineWords];
-  for (int k = 0; k < kLineWords; ++k) {
-    const std::int32_t inLine = std::clamp(n - k * 64, 0, 64);
-    cells[k] = inLine == 64 ? ink[k] : ink[k] & ((std::uint64_t{1} << inLine) - 1);
-  }
+  // is the line's edge).
   std::int32_t start = -1;  // start of the last stroke seen
+  std::int32_t end = 0;     // one past the last inked cell seen
   std::uint64_t carry = 0;  // the last cell of the word before
-  for (int k = 0; k < kLineWords; ++k) {
-    for (std::uint64_t starts = cells[k] & ~((cells[k] << 1) | carry); starts != 0; starts &= starts - 1) {
+  for (int k = 0; k < mask.words; ++k) {
+    const std::uint64_t cells = ink[k] & mask.word[k];
+    if (cells == 0) {
+      carry = 0;
+      continue;
+    }
+    for (std::uint64_t starts = cells & ~((cells << 1) | carry); starts != 0; starts &= starts - 1) {
       const std::int32_t i = k * 64 + std::countr_zero(starts);
       if (start >= 0) add(start, i);
       start = i;
     }
-    carry = cells[k] >> 63;
+    end = k * 64 + 64 - std::countl_zero(cells);
+    carry = cells >> 63;
   }
-  // The last stroke has no next one: its pitch is its own width.
-  if (start >= 0) add(start, strokeEnd(ink, start, n));
+  // The last stroke has no next one: its pitch is its own width, and no
+  // inked cell follows it, so it ends after the line's last inked cell.
+  if (start >= 0) add(start, end);
+}
+
+}  // namespace
+
+void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps) {
+  // The words past the line's end may not be there to read.
+  std::uint64_t line[1][kLineWords] = {};
+  std::copy_n(ink, (n + 63) / 64, line[0]);
+  addPitchStepsOfLines(line, 1, n, steps);
+}
+
+void addPitchStepsOfLines(const std::uint64_t (*lines)[kLineWords], std::int32_t count, std::int32_t n,
+                          std::int32_t* steps) {
+  const LineMask mask(n);
+  for (std::int32_t line = 0; line < count; ++line) addLineSteps(lines[line], mask, steps);
 }
 
 }  // namespace quvel::brennick::detail

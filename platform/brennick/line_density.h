@@ -2,6 +2,7 @@
 // The line densities of the box normalisation (normalise.cpp):
 //   - addPitchSteps: adds, along one line of inked-cell bits, a share of
 //     kStrokeUnit for the local stroke pitch to every cell, as steps.
+//   - addPitchStepsOfLines: the same for many lines of one length.
 
 #include <cstdint>
 
@@ -23,5 +24,10 @@ inline constexpr int kLineWords = kLineCellsMax / 64;
 // `steps[k]` changing the density from cell k on (steps has n + 1 entries;
 // the caller sums them up).
 QUVEL_EXPORT void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps);
+
+// addPitchSteps for each of the `count` lines of `n` cells, all adding into
+// `steps`: the line's mask is made once and no call is made per line.
+QUVEL_EXPORT void addPitchStepsOfLines(const std::uint64_t (*lines)[kLineWords], std::int32_t count,
+                                       std::int32_t n, std::int32_t* steps);
 
 }  // namespace quvel::brennick::detail

@@ -238,8 +238,8 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
 void lineDensities(Work& w) {
   const std::int32_t gridWidth = w.gridWidth, gridHeight = w.gridHeight;
   std::int32_t columnSteps[kGridMax + 1] = {}, rowSteps[kGridMax + 1] = {};
-  for (std::int32_t y = 0; y < gridHeight; ++y) addPitchSteps(w.rowInk[y], gridWidth, columnSteps);
-  for (std::int32_t x = 0; x < gridWidth; ++x) addPitchSteps(w.columnInk[x], gridHeight, rowSteps);
+  addPitchStepsOfLines(w.rowInk, gridHeight, gridWidth, columnSteps);
+  addPitchStepsOfLines(w.columnInk, gridWidth, gridHeight, rowSteps);
   std::int32_t density = 0;
   for (std::int32_t x = 0; x < gridWidth; ++x) w.columnDensity[x] = density += columnSteps[x];
   density = 0;

@@ -10,6 +10,7 @@
 #include "platform/brennick/line_density.h"
 
 using quvel::brennick::detail::addPitchSteps;
+using quvel::brennick::detail::addPitchStepsOfLines;
 using quvel::brennick::detail::kLineCellsMax;
 using quvel::brennick::detail::kLineWords;
 using quvel::brennick::detail::kStrokeUnit;
@@ -55,5 +56,24 @@ TEST(LineDensity, PitchStepsEqualTheStrokesFoundCellByCell) {
       addPitchSteps(ink, n, steps.data());
       EXPECT_EQ(steps, pitchStepsCellByCell(ink, n)) << "n " << n << " trial " << trial;
     }
+  }
+}
+
+TEST(LineDensity, PitchStepsOfLinesAddUpTheLinesOneByOne) {
+  std::mt19937_64 random(12);
+  // Lines of one word, across the word edge and of both words, with blank
+  // words before and after inked ones and bits past the lines' end.
+  for (const int n : {1, 5, 63, 64, 65, 100, 127, kLineCellsMax}) {
+    std::uint64_t lines[9][kLineWords] = {};
+    for (int line = 0; line < 9; ++line) {
+      for (int k = 0; k < kLineWords; ++k) lines[line][k] = line % 3 == k + 1 ? 0 : random() & random();
+    }
+    std::vector<std::int32_t> batch(static_cast<std::size_t>(n) + 1, 0), expected(batch);
+    addPitchStepsOfLines(lines, 9, n, batch.data());
+    for (int line = 0; line < 9; ++line) {
+      const std::vector<std::int32_t> one = pitchStepsCellByCell(lines[line], n);
+      for (std::size_t i = 0; i < one.size(); ++i) expected[i] += one[i];
+    }
+    EXPECT_EQ(batch, expected) << "n " << n;
   }
 }
