@@ -134,10 +134,10 @@ BoxRuns boxRunsOf(const PageBits& page, const CellRect& rect) {
   return box;
 }
 
-bool componentEnclosesWhite(const BoxRuns& box, int k) {
+int componentHollowPixels(const BoxRuns& box, int k) {
   const BoxComponent& c = box.components[static_cast<std::size_t>(k)];
   const int w = c.x2 - c.x1 + 3, h = c.y2 - c.y1 + 3;  // one pixel of margin all round
-  // 0 free, 1 the component's own, 2 reached from outside.
+  // 0 free, 1 the component's own, 2 reached from outside or measured.
   std::vector<char> cell(static_cast<std::size_t>(w * h), 0);
   const auto at = [w](int x, int y) { return static_cast<std::size_t>(y * w + x); };
   for (int i = box.rowStart[static_cast<std::size_t>(c.y1)]; i < box.rowStart[static_cast<std::size_t>(c.y2) + 1]; ++i) {
@@ -145,20 +145,31 @@ bool componentEnclosesWhite(const BoxRuns& box, int k) {
     const BoxRun& run = box.runs[static_cast<std::size_t>(i)];
     for (int x = run.from; x <= run.to; ++x) cell[at(x - c.x1 + 1, run.y - c.y1 + 1)] = 1;
   }
-  std::vector<std::pair<int, int>> stack{{0, 0}};
-  cell[0] = 2;
-  while (!stack.empty()) {
-    const auto [x, y] = stack.back();
-    stack.pop_back();
-    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& s : steps) {
-      const int nx = x + s[0], ny = y + s[1];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= h || cell[at(nx, ny)] != 0) continue;
-      cell[at(nx, ny)] = 2;
-      stack.push_back({nx, ny});
+  // Floods the free white reachable from (x, y); its size.
+  const auto flood = [&](int x, int y) {
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    cell[at(x, y)] = 2;
+    int count = 0;
+    while (!stack.empty()) {
+      const auto [px, py] = stack.back();
+      stack.pop_back();
+      ++count;
+      const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& s : steps) {
+        const int nx = px + s[0], ny = py + s[1];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h || cell[at(nx, ny)] != 0) continue;
+        cell[at(nx, ny)] = 2;
+        stack.push_back({nx, ny});
+      }
     }
-  }
-  return std::find(cell.begin(), cell.end(), 0) != cell.end();
+    return count;
+  };
+  flood(0, 0);
+  int largest = 0;
+  for (int y = 1; y + 1 < h; ++y)
+    for (int x = 1; x + 1 < w; ++x)
+      if (cell[at(x, y)] == 0) largest = std::max(largest, flood(x, y));
+  return largest;
 }
 
 bool strokeWidthAtMost(const BoxRuns& box, int width) {

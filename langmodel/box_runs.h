@@ -3,7 +3,8 @@
 //   - PageBits: a borrowed 1-bit page image.
 //   - BoxRuns, boxRunsOf: the box's rows as 64-bit words, its black runs
 //     and their 8-connected components with their bounding boxes.
-//   - componentEnclosesWhite: whether a component closes a ring.
+//   - componentHollowPixels: the largest pocket of white a component
+//     closes in, as a ring.
 //   - strokeWidthAtMost: whether the box's median stroke width is at most
 //     a given width.
 //   - inkShareOf: the share of a box's pixels that are black, counted
@@ -54,10 +55,11 @@ struct BoxRuns {
 // `page`: its rows, runs and 8-connected components.
 BoxRuns boxRunsOf(const PageBits& page, const CellRect& rect);
 
-// Whether component `k` of `box` encloses white: pixels of its bounding
-// box that are not its own and that the outside cannot reach (4-connected)
-// around its pixels. Other components' pixels do not stop the outside.
-bool componentEnclosesWhite(const BoxRuns& box, int k);
+// The pixels of the largest pocket of white component `k` of `box`
+// encloses: pixels of its bounding box that are not its own, that the
+// outside cannot reach (4-connected) around its pixels, joined to one
+// another (4-connected). Other components' pixels do not stop the outside.
+int componentHollowPixels(const BoxRuns& box, int k);
 
 // Whether the box's stroke width, the median over its black pixels of the
 // shorter of the black runs through the pixel across and down, is at most

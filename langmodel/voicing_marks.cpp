@@ -50,6 +50,19 @@ constexpr std::uint16_t kFirstKatakana = 0x8340;  // ァ
 constexpr int kSpeckAreaDivisor = 300;
 constexpr int kSpeckPixelsMin = 3;
 
+// A ring's hollow, one pocket of white, covers at least its span squared
+// over this. Where the two strokes of ゛ touch they close single pixels
+// of white between them, strung along the slant, which make no ring.
+constexpr int kHollowShareDivisor = 50;
+
+// Whether component `k` of `box` is a ring around a hollow.
+bool componentIsRing(const BoxRuns& box, int k) {
+  const BoxComponent& c = box.components[static_cast<std::size_t>(k)];
+  const int side = std::max(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1);
+  const int hollow = componentHollowPixels(box, k);
+  return hollow > 0 && kHollowShareDivisor * hollow >= side * side;
+}
+
 // The half-voiced form of a kana of the は row in any of its three forms
 // (plain, voiced and half-voiced codes follow one another), or 0.
 std::uint16_t halfVoicedOf(std::uint16_t code) {
@@ -222,7 +235,7 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
     if (cx < kCornerLeft * static_cast<float>(box.w - 1) || cy > kCornerBottom * static_cast<float>(box.h - 1))
       continue;
     if (static_cast<float>(std::max(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1)) > kMarkShare * longest) continue;
-    if (componentEnclosesWhite(box, static_cast<int>(i))) ++rings;
+    if (componentIsRing(box, static_cast<int>(i))) ++rings;
     else ++strokes;
     if (componentPixels(box, static_cast<int>(i)) < speckPixels) ++specks;
     pieces.push_back(static_cast<int>(i));

@@ -154,6 +154,34 @@ TEST(VoicingMarks, TellsAFilledRing) {
   }
 }
 
+// The two strokes of ゛ that heavy print made touch close single pixels of
+// white between them, strung along the slant: no ring's hollow, where a
+// ring of the same size keeps one pocket, even one the print almost filled.
+TEST(VoicingMarks, TicksTouchingCloseNoRing) {
+  const auto withMark = [](const std::vector<std::string>& mark) {
+    std::vector<std::string> rows = heavyBoxWithMark({});
+    for (std::size_t y = 0; y < mark.size(); ++y) rows[y + 1].replace(26, mark[y].size(), mark[y]);
+    return rows;
+  };
+  const std::vector<std::string> touchingTicks = {
+      "......##.....", ".....####....", "....######...", "..##.######..", ".####.######.",
+      "#############", ".###########.", ".##########..", "..######.#...",
+  };
+  const std::vector<std::string> ring = {
+      "..#######..", ".#########.", "####...####", "####...####",
+      "####...####", ".#########.", "..#######..",
+  };
+  const std::vector<std::string> nearlyFilled = {
+      ".....##.....", "...######...", "..########..", ".##########.", "###########.",
+      "#####..#####", "#####..#####", "############", ".##########.", "..########..",
+  };
+  for (const auto& [mark, expected] : {std::pair{touchingTicks, CornerMark::Other}, std::pair{ring, CornerMark::Ring},
+                                       std::pair{nearlyFilled, CornerMark::Ring}}) {
+    const DrawnPage page(withMark(mark));
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), expected) << mark[3];
+  }
+}
+
 // A light-print box of print size (36 by 32 pixels: a stem and a bar of
 // one pixel) with `mark` drawn from column 25 in its upper rows.
 std::vector<std::string> lightBox(const std::vector<std::string>& mark) {
