@@ -446,6 +446,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // Nor a corner bracket where the box of a Latin letter or digit stands
     // apart from the bracket's place on the line (bracket_places.h).
     if (line && bracketPlaceRefuses(c.code, r.code, *c.rect, *line)) continue;
+    // Nor a bar for an upright box on a horizontal line (bracket_places.h).
+    if (!vertical && uprightBoxRefusesBar(r.code, *c.rect, size.standard)) continue;
     // A voicing mark the box does not show, or a ring read as ticks, is
     // not offered (voicing_marks.h).
     if (markCheck.refuses(r.code)) continue;
@@ -477,6 +479,13 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // The kanji of one stroke more stands at the engine's reading's distance
   // wherever the box places it: the box reading misses the stroke.
   if (fuller != 0) p.push_back({fuller, p.front().score - bonus + twinBonus});
+  // So do the thin letters for an upright box beside a word's letter
+  // (bracket_places.h).
+  if (!vertical)
+    for (const std::uint16_t letter : uprightLettersOf(c.code, at > 0 ? run[at - 1].code : 0,
+                                                       at + 1 < run.size() ? run[at + 1].code : 0, *c.rect, size.standard))
+      if (letter != 0 && std::none_of(p.begin(), p.end(), [&](const Candidate& k) { return k.code == letter; }))
+        p.push_back({letter, p.front().score - bonus + twinBonus});
   // So does the character blur hides behind the engine's reading.
   if (hidden != 0) p.push_back({hidden, p.front().score - bonus + blurBonus});
   if (ratio > 0)
