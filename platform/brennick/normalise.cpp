@@ -255,13 +255,18 @@ void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSiz
   const std::int64_t share = total == 0 ? 100 : uniformShare;
   // pos[i]: normalised position of grid edge i, kPosBits. Magnitudes stay
   // below 2^60: total < 2^23, n <= 2^7, outSize <= 48.
+  // pos[i] = (outSize << kPosBits) * ((100 - share) * prefix(i) * n +
+  // share * i * weight) / denominator, prefix(i) the density of cells
+  // before i: the numerator grows by one step per grid cell.
   std::int64_t pos[kGridMax + 1];
-  std::int64_t prefix = 0;
-  const std::int64_t denominator = 100 * std::max<std::int64_t>(total, 1) * n;
-  for (std::int32_t i = 0; i <= n; ++i) {
-    const std::int64_t numerator = (100 - share) * prefix * n + share * i * std::max<std::int64_t>(total, 1);
-    pos[i] = (static_cast<std::int64_t>(outSize) << kPosBits) * numerator / denominator;
-    if (i < n) prefix += density[i];
+  const std::int64_t weight = std::max<std::int64_t>(total, 1), denominator = 100 * weight * n;
+  const std::int64_t scale = static_cast<std::int64_t>(outSize) << kPosBits;
+  const std::int64_t densityStep = scale * (100 - share) * n, uniformStep = scale * share * weight;
+  std::int64_t numerator = 0;
+  pos[0] = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    numerator += densityStep * density[i] + uniformStep;
+    pos[i + 1] = numerator / denominator;
   }
   std::int32_t i = 0;
   for (std::int32_t u = 0; u < outSize; ++u) {
