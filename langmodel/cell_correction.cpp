@@ -666,17 +666,21 @@ bool runEndsAtSpace(std::span<const TextCell> cells, const std::vector<RunCell>&
 // In vertical text on a page of paired rows, the kana whose thin strokes
 // the fax lost down to their upright stem, which reads as the long vowel
 // mark (upright there): し after hiragana or a kanji (its hook gone), ト
-// after katakana (its short stroke gone). Each stands
+// after katakana (its short stroke gone), and ド there too, whose ゛ the
+// fax takes along with the stroke (ビルド read ビルー). Each stands
 // kBlurTwinMarginDecades of the model below the engine's ー, for the words
 // to decide. Returns whether run[at] is such a mark.
 bool offerStemKana(Position& p, const std::vector<RunCell>& run, std::size_t at, const NgramSettings& s) {
-  constexpr std::uint16_t kLongVowel = 0x815B, kKatakanaTo = 0x8367, kHiraganaShi = 0x82B5;
+  constexpr std::uint16_t kLongVowel = 0x815B, kKatakanaTo = 0x8367, kKatakanaDo = 0x8368, kHiraganaShi = 0x82B5;
   constexpr std::uint16_t kFirstKatakana = 0x8340;
   if (run[at].code != kLongVowel || p.empty() || at == 0) return false;
   const std::uint16_t prev = run[at - 1].code;
   if ((prev >= kFirstHiragana && prev <= kLastHiragana) || prev >= kFirstKanji)
     offerBelowEngine(p, kHiraganaShi, kBlurTwinMarginDecades, s);
-  if (prev >= kFirstKatakana && prev <= kLastKana) offerBelowEngine(p, kKatakanaTo, kBlurTwinMarginDecades, s);
+  if (prev >= kFirstKatakana && prev <= kLastKana) {
+    offerBelowEngine(p, kKatakanaTo, kBlurTwinMarginDecades, s);
+    offerBelowEngine(p, kKatakanaDo, kBlurTwinMarginDecades, s);
+  }
   return true;
 }
 

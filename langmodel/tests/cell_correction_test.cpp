@@ -721,13 +721,14 @@ TEST_F(CellCorrectionTest, LetsTheWordFindTheKanaAPairedRowsPageLeftTooLittleInk
 TEST_F(CellCorrectionTest, LetsVerticalTextFindTheKanaAPairedRowsPageLeftOnlyTheStemOf) {
   // A fax keeps only the upright stem of ト and し, which in vertical text
   // reads as the long vowel mark and lists nothing else. In vertical text
-  // on a page of paired rows the words bring ト back after katakana and し
-  // after a kanji or hiragana; the bar of a katakana word stays, and so
-  // does every bar of horizontal text or of a page whose rows did not
-  // come in pairs.
-  useModel({}, {"インストールする", "少しだけ使う", "データを使う"});
+  // on a page of paired rows the words bring ト or ド (its ゛ gone with
+  // the stroke) back after katakana and し after a kanji or hiragana; the
+  // bar of a katakana word stays, and so does every bar of horizontal text
+  // or of a page whose rows did not come in pairs.
+  useModel({}, {"インストールする", "少しだけ使う", "データを使う", "ビルドする"});
   const VerticalPairedCase cases[] = {
       {"インスーールする", true, true, "インストールする"},  {"少ーだけ使う", true, true, "少しだけ使う"},
+      {"ビルーする", true, true, "ビルドする"},
       {"データを使う", true, true, "データを使う"},          {"少ーだけ使う", false, true, "少ーだけ使う"},
       {"インスーールする", true, false, "インスーールする"},
   };
