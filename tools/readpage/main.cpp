@@ -19,7 +19,6 @@
 #include "tools/readpage/broken_hairlines.h"
 #include "tools/readpage/fax_data.h"
 #include "tools/readpage/light_print.h"
-#include "tools/readpage/odd_characters.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
@@ -454,13 +453,13 @@ constexpr double kLikelierReadingMargin = 0.005;
 // Of two readings of a page's text, true when the second is the likelier:
 // the reading of strokes grown too far or not far enough holds signs, box
 // pieces, rare kanji and kana with the wrong voicing mark that body text
-// seldom has. The corrector's character model (`model`) weighs them;
-// without it, the share of characters body text rarely holds
-// (odd_characters.h).
-bool secondReadsLikelier(const std::string& first, const std::string& second, const CorrectorPaths& model) {
-  const std::optional<double> a = textLikelihood(first, model), b = textLikelihood(second, model);
+// seldom has. The corrector's character model (`model`) weighs their
+// texts; without it, the share of the engine's characters body text rarely
+// holds (PageOutcome::oddShare).
+bool secondReadsLikelier(const PageOutcome& first, const PageOutcome& second, const CorrectorPaths& model) {
+  const std::optional<double> a = textLikelihood(first.text, model), b = textLikelihood(second.text, model);
   if (a && b) return *b > *a + kLikelierReadingMargin;
-  return oddCharacterShare(second) < oddCharacterShare(first);
+  return second.oddShare < first.oddShare;
 }
 
 // A page unsure of the swollen-print set read with both sets keeps its
@@ -475,23 +474,26 @@ constexpr double kAgainstMeasuresDoubt = 1.25;
 // asked for with the light-print set is of whole light print grown twice,
 // weighed by likelihood (secondReadsLikelier); any other is of a page
 // unsure of the swollen-print set, whose wrong set's reading is full of
-// signs and rare kanji (odd_characters.h).
+// signs and rare kanji (odd_characters.h). The odd characters are counted
+// on the engine's text (PageOutcome::oddShare): the corrector cleans some
+// out of either reading, so that on its text the choice turned with each
+// change of the corrector.
 bool keepsSecondReading(const PageOutcome& first, const PageOutcome& second, const CorrectorPaths& model) {
-  if (first.secondSet == int(SetLook::Light)) return secondReadsLikelier(first.text, second.text, model);
-  return oddCharacterShare(second.text) * kAgainstMeasuresDoubt < oddCharacterShare(first.text);
+  if (first.secondSet == int(SetLook::Light)) return secondReadsLikelier(first, second, model);
+  return second.oddShare * kAgainstMeasuresDoubt < first.oddShare;
 }
 
 // Print broken into dots, grown by two pixels and read with the light-print
 // set (`read`), is read once more grown by a third: which of the two joins
 // its strokes again differs from page to page, and the reading of strokes
 // left torn is full of signs and rare kanji that Japanese body text rarely
-// holds. The third pixel's reading replaces `read` when fewer of its
-// characters are such (odd_characters.h).
+// holds. The third pixel's reading replaces `read` when fewer of the
+// engine's characters are such (PageResult::oddShare).
 void keepThirdPixelReading(EngineSession& session, CPICT_INFO& picture, std::int16_t language, PageResult& read) {
   if (!read.ok || !thickenStrokes(picture)) return;
   std::optional<PageResult> again = readPicture(session, picture, language);
   if (!again || !again->ok) return;
-  if (oddCharacterShare(again->text) < oddCharacterShare(read.text)) read = std::move(*again);
+  if (again->oddShare < read.oddShare) read = std::move(*again);
 }
 
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
@@ -579,6 +581,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   }
   outcome.ok = r.ok;
   outcome.recognition = r.recognition;
+  outcome.oddShare = r.oddShare;
   outcome.text = std::move(r.text);
   outcome.error = std::move(r.error);
   for (const std::string& note : r.notes) outcome.error += (outcome.error.empty() ? "" : "; ") + note;

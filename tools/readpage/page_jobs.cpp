@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -22,8 +23,8 @@ namespace {
 
 // Message: u32 index, u8 ok, u8 recognition status, u8 handed back, u8 set
 // (0xFF none), u8 second set (0xFF none), u32 text bytes, u32 error bytes,
-// then the text and the error.
-constexpr std::size_t kHeaderBytes = 17;
+// u64 odd share (the bits of the double), then the text and the error.
+constexpr std::size_t kHeaderBytes = 25;
 constexpr std::size_t kOffIndex = 0;
 constexpr std::size_t kOffOk = 4;
 constexpr std::size_t kOffRecognition = 5;
@@ -32,6 +33,7 @@ constexpr std::size_t kOffSet = 7;
 constexpr std::size_t kOffSecondSet = 8;
 constexpr std::size_t kOffTextBytes = 9;
 constexpr std::size_t kOffErrorBytes = 13;
+constexpr std::size_t kOffOddShare = 17;
 constexpr std::uint8_t kNoSetByte = 0xFF;
 // A page given to a worker: its u32 index, then u8 1 for its second
 // reading (PageJob::second), else 0.
@@ -414,6 +416,7 @@ std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& 
   bytes[kOffSecondSet] = setByte(outcome.secondSet);
   writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
   writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
+  writeLe64(bytes.data() + kOffOddShare, std::bit_cast<std::uint64_t>(outcome.oddShare));
   std::uint8_t* text = bytes.data() + kHeaderBytes;
   if (!outcome.text.empty()) std::memcpy(text, outcome.text.data(), outcome.text.size());
   if (!outcome.error.empty()) std::memcpy(text + outcome.text.size(), outcome.error.data(), outcome.error.size());
@@ -431,6 +434,7 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
   outcome.handedBack = bytes[kOffHandedBack] != 0;
   outcome.set = setOfByte(bytes[kOffSet]);
   outcome.secondSet = setOfByte(bytes[kOffSecondSet]);
+  outcome.oddShare = std::bit_cast<double>(readLe64(bytes.data() + kOffOddShare));
   const char* text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
   outcome.text.assign(text, textBytes);
   outcome.error.assign(text + textBytes, errorBytes);

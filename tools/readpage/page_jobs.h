@@ -50,6 +50,8 @@ struct PageOutcome {
   // (PageJob::second), by a worker of this set; kNoSet when once is
   // enough. The parent keeps the reading the run's PageChoice prefers.
   int secondSet = kNoSet;
+  // PageResult::oddShare of the page read: the run's PageChoice weighs it.
+  double oddShare = 0;
 };
 
 // The name of a page's text file: the file's name without its extension

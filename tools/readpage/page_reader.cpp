@@ -16,6 +16,7 @@
 #include "platform/base/regular_file.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
+#include "tools/readpage/odd_characters.h"
 #include "tools/readpage/page_cleanup.h"
 #include "tools/readpage/page_language.h"
 
@@ -213,7 +214,9 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
     return;
   }
   // The main program corrects the text of its Japanese engine only.
-  if (corrector_ && language == 0 && chineseMode_ == 0) {
+  const bool correct = corrector_ && language == 0 && chineseMode_ == 0;
+  if (correct) {
+    result.oddShare = oddCharacterShare(cellsToUtf8(text.cells, text.count, nullptr, chineseMode_));
     const Clock::time_point correctionStart = Clock::now();
     result.corrected = correctPageText(text, *corrector_, dpi, halfWidth_);
     result.times.correction = secondsSince(correctionStart);
@@ -221,6 +224,7 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   const std::optional<SingleByteCodePage> codePage =
       isEuropeanLanguage(language) ? languageCodePage(language) : std::nullopt;
   result.text = cellsToUtf8(text.cells, text.count, codePage ? &*codePage : nullptr, chineseMode_);
+  if (!correct) result.oddShare = oddCharacterShare(result.text);
   result.truncated = text.truncated;
   result.ok = true;
 }

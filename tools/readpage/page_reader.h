@@ -37,6 +37,11 @@ struct PageResult {
   // Share of the recognised rectangles read unsurely (unsureRectShare,
   // page_recognition.h).
   double unsureShare = 0;
+  // Share of the engine's characters that body text rarely holds
+  // (oddCharacterShare), counted before the text corrector ran: the
+  // corrector cleans out some of them, more in one reading of a page than
+  // in another.
+  double oddShare = 0;
   PageTimes times;
 };
 

@@ -15,7 +15,8 @@ namespace quvel::readpage {
 namespace {
 
 TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
-  const PageOutcome a{true, RecognitionStatus::Done, "あいう\n", ""};
+  PageOutcome a{true, RecognitionStatus::Done, "あいう\n", ""};
+  a.oddShare = 1.0 / 3;
   const PageOutcome b{false, RecognitionStatus::Failed, "", "is truncated or corrupt"};
   std::vector<std::uint8_t> stream = encodeOutcome(7, a);
   const std::vector<std::uint8_t> second = encodeOutcome(8, b);
@@ -35,6 +36,8 @@ TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
   EXPECT_EQ(got[0].first, 7u);
   EXPECT_EQ(got[0].second.text, a.text);
   EXPECT_EQ(got[0].second.recognition, RecognitionStatus::Done);
+  // The share the parent weighs two readings by comes over exactly.
+  EXPECT_EQ(got[0].second.oddShare, a.oddShare);
   EXPECT_EQ(got[1].first, 8u);
   EXPECT_FALSE(got[1].second.ok);
   EXPECT_EQ(got[1].second.error, b.error);
