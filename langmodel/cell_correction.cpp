@@ -720,21 +720,65 @@ void offerPairedRowsTwin(Position& p, const std::vector<RunCell>& run, std::size
     offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
 }
 
+bool isSmallMark(std::uint16_t code) {
+  return std::find(kSmallMarks.begin(), kSmallMarks.end(), code) != kSmallMarks.end();
+}
+
+// Whether the model has seen `second` right after `first`.
+bool modelFollows(const NgramModel& model, std::uint16_t first, std::uint16_t second) {
+  const int w = model.wordOf(first);
+  if (w < 0) return false;
+  const std::vector<std::uint16_t> next = model.followers(-1, w);
+  return std::find(next.begin(), next.end(), second) != next.end();
+}
+
+// Whether the mark the engine read as run[at] in horizontal text may be
+// the wedge a light threshold left of a serif 一: its box within the middle
+// half of its line's rows (the comma and the stop sit low, the wedge at
+// mid-height), a kana or kanji either side that the model has seen beside
+// 一, and no other small mark within two cells (a scatter of marks and
+// letters is noise).
+bool horizontalWedgeFits(const std::vector<RunCell>& run, std::size_t at, const RunSize& size,
+                         const NgramModel& model) {
+  constexpr std::uint16_t kMiddleDot = 0x8145, kKanjiOne = 0x88EA;
+  constexpr std::size_t kMarkReach = 2;
+  const std::uint16_t code = run[at].code;
+  if (lightPrintSerifTwin(code) == 0 && code != kMiddleDot) return false;
+  if (at == 0 || at + 1 >= run.size()) return false;
+  const auto japanese = [](std::uint16_t c) {
+    return c >= kFirstKanji || (c >= kFirstHiragana && c <= kLastKana);
+  };
+  if (!japanese(run[at - 1].code) || !japanese(run[at + 1].code)) return false;
+  const std::size_t from = at >= kMarkReach ? at - kMarkReach : 0;
+  const std::size_t to = std::min(run.size(), at + kMarkReach + 1);
+  for (std::size_t i = from; i < to; ++i)
+    if (i != at && isSmallMark(run[i].code)) return false;
+  const std::optional<LineSpan> line = lineSpanAround(run, at, size);
+  if (!line) return false;
+  const int quarter = (line->bottom - line->top + 1) / 4;
+  const CellRect& box = *run[at].rect;
+  if (box.y1 < line->top + quarter || box.y2 > line->bottom - quarter) return false;
+  return modelFollows(model, run[at - 1].code, kKanjiOne) && modelFollows(model, kKanjiOne, run[at + 1].code);
+}
+
 // On a page of light print, the kana the engine's reading of run[at] may
 // hide (lightPrintTwin) stands kBlurTwinMarginDecades of the model below
-// it, as a character blur hides does. So, in `vertical` text, does the
-// kanji whose serif alone the mark may be (lightPrintSerifTwin), where
-// markTwinFits allows it.
+// it, as a character blur hides does. So does the 一 whose serif alone the
+// mark may be: in `vertical` text where markTwinFits allows it, in
+// horizontal text where horizontalWedgeFits does.
 void offerLightPrintTwin(Position& p, const std::vector<RunCell>& run, std::size_t at, bool vertical, bool endsAtSpace,
-                         const NgramSettings& s) {
+                         const RunSize& size, const CorrectorModels& models) {
+  const NgramSettings& s = models.ngram.settings();
   if (p.empty()) return;
   if (const std::uint16_t kana = lightPrintTwin(run[at].code); kana != 0) {
     offerBelowEngine(p, kana, kBlurTwinMarginDecades, s);
     return;
   }
+  constexpr std::uint16_t kKanjiOne = 0x88EA;
   const std::uint16_t kanji = lightPrintSerifTwin(run[at].code);
-  if (kanji != 0 && vertical && markTwinFits(run, at, kanji, endsAtSpace))
-    offerBelowEngine(p, kanji, kBlurTwinMarginDecades, s);
+  if (vertical ? kanji != 0 && markTwinFits(run, at, kanji, endsAtSpace)
+               : horizontalWedgeFits(run, at, size, models.ngram))
+    offerBelowEngine(p, kKanjiOne, kBlurTwinMarginDecades, s);
 }
 
 // On a page of paired rows, the characters the lexicon's words would put
@@ -806,7 +850,8 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       if (wasRead && print.pairedRows)
         offerPairedRowsTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
-      if (wasRead && print.light) offerLightPrintTwin(reading.positions.back(), run, i, vertical, endsAtSpace, s);
+      if (wasRead && print.light)
+        offerLightPrintTwin(reading.positions.back(), run, i, vertical, endsAtSpace, size, models);
       figures.cellsRead += wasRead;
     }
     const std::vector<std::uint16_t> codes = runCodes(run);

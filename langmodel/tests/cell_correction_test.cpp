@@ -84,6 +84,18 @@ class CellCorrectionTest : public ::testing::Test {
     models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
     ASSERT_NE(models_, nullptr);
   }
+  // A fresh text reading `engine`, whose first `mark` stands in a small box
+  // from row `top` that lists only that mark.
+  void addTextWithSmallMark(const std::string& engine, const std::string& mark, int top) {
+    clearText();
+    const std::size_t at = engine.find(mark);
+    addText(engine.substr(0, at));
+    addText(mark, 12);
+    rects_.back().y1 = top;
+    rects_.back().y2 = top + 11;
+    offer(rects_.size() - 1, mark, 700);
+    addText(engine.substr(at + mark.size()));
+  }
   void addMarker(std::uint8_t kind, std::uint8_t direction = 0, std::uint16_t position = markerPosition(1, 1)) {
     TextCell cell{};
     writeMarkerCell(cell, MarkerCell{kind, position, direction, 3, 0});
@@ -766,19 +778,40 @@ TEST_F(CellCorrectionTest, LetsVerticalTextFindTheOneAFaxOrLightPrintLeftOnlyThe
       {"これは、次に見る", "、", true, false, true, "これは、次に見る"},
   };
   for (const auto& c : cases) {
-    clearText();
-    const std::string engine = c.engine;
-    const std::size_t at = engine.find(c.mark);
-    addText(engine.substr(0, at));
-    addText(c.mark, 12);
-    offer(rects_.size() - 1, c.mark, 700);
-    addText(engine.substr(at + std::string(c.mark).size()));
+    addTextWithSmallMark(c.engine, c.mark, 0);
     addMarker(kCellLineEnd, cellDirectionCode(c.vertical ? 1 : 0));
     pairedRows_ = c.pairedRows;
     lightPrint_ = c.light;
     correct();
     EXPECT_EQ(text(), sjis(c.expected) + "|")
         << c.engine << " vertical " << c.vertical << " paired " << c.pairedRows << " light " << c.light;
+  }
+}
+
+TEST_F(CellCorrectionTest, LetsHorizontalLightPrintFindTheOneWhoseWedgeStandsMidLine) {
+  // In horizontal text the wedge a light threshold leaves of a serif 一
+  // stands at mid-height, where 、 and 。 do not: there the words bring 一
+  // back. A mark at the line's foot stays, and so does one near another
+  // mark (noise) or beside a character the model never saw by 一.
+  useModel({}, {"通常一緒に使う", "これは、次に見る"});
+  const struct {
+    const char* engine;
+    const char* mark;
+    int top;  // of the mark's box, in a line of rows 0 to 39
+    const char* expected;
+  } cases[] = {
+      {"通常、緒に使う", "、", 14, "通常一緒に使う"},
+      {"通常・緒に使う", "・", 14, "通常一緒に使う"},
+      {"通常、緒に使う", "、", 28, "通常、緒に使う"},
+      {"通常、緒、使う", "、", 14, "通常、緒、使う"},
+      {"次に見る・緒に", "・", 14, "次に見る・緒に"},
+  };
+  for (const auto& c : cases) {
+    addTextWithSmallMark(c.engine, c.mark, c.top);
+    addMarker(kCellLineEnd, cellDirectionCode(0));
+    lightPrint_ = true;
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "|") << c.engine << " top " << c.top;
   }
 }
 
